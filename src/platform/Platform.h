@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+// Every modal box, file chooser, shell open and screen reading goes through
+// here, so that tests can answer them without a real dialog.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A plain modal message box with an OK button.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // A question box with Yes and Cancel; true only for Yes.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // The open-file dialog; empty when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) = 0;
+    // Asks the desktop to open an address with its default handler.
+    virtual void openUrl(const QUrl& url) = 0;
+    // The whole primary screen in pixels.
+    virtual QSize screenSize() const = 0;
+
+    static Platform& instance();
+    // Installs an implementation (not owned); nullptr restores the Qt one.
+    static void setInstance(Platform* platform);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+// The real desktop: Qt message boxes, file dialogs and QDesktopServices.
+class QtPlatform : public Platform {
+public:
+    void showMessage(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
+    void openUrl(const QUrl& url) override;
+    QSize screenSize() const override;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QList>
+#include <QStringList>
+
+// A platform for tests: records what was asked and answers as told, so no
+// test ever blocks on a real dialog.
+class TestPlatform : public Platform {
+public:
+    TestPlatform();
+    ~TestPlatform() override;
+
+    void showMessage(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
+    void openUrl(const QUrl& url) override;
+    QSize screenSize() const override { return m_screen; }
+
+    // What was shown, in order.
+    QStringList messages;
+    QStringList questions;
+    QList<QUrl> openedUrls;
+    QStringList fileDialogStartDirs;
+
+    // Answers for the next confirmations (front first); true when the queue is empty.
+    QList<bool> nextConfirmAnswers;
+    // The next file chosen; empty means cancelled.
+    QString nextFileName;
+    void setScreenSize(QSize size) { m_screen = size; }
+
+private:
+    QSize m_screen{1920, 1080};
+};
