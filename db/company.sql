@@ -1,0 +1,71 @@
+-- Company database: call history, incoming calls and messages, result names,
+-- and the agent's contact book. All text is EUC-KR.
+
+CREATE DATABASE IF NOT EXISTS zarndata DEFAULT CHARACTER SET euckr COLLATE euckr_korean_ci;
+USE zarndata;
+
+-- One row per outgoing call; for a number, the largest Id is its latest call.
+CREATE TABLE IF NOT EXISTS called (
+    Id       INT NOT NULL AUTO_INCREMENT,
+    ucode    VARCHAR(20) NOT NULL DEFAULT '',
+    date     DATE NOT NULL,
+    time     TIME NOT NULL,
+    number   VARCHAR(20) NOT NULL DEFAULT '',
+    calltime INT NOT NULL DEFAULT 0,
+    recfile  VARCHAR(120) NOT NULL DEFAULT '',
+    result   INT NOT NULL DEFAULT 0,
+    note     TEXT NOT NULL DEFAULT '',
+    PRIMARY KEY (Id),
+    -- the latest call of a number (incoming views look it up for every row)
+    KEY ix_called_number_id (number, Id),
+    -- an agent's calls of a period
+    KEY ix_called_ucode_date (ucode, date)
+) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+-- Result numbers 1 to 6 and their display names.
+CREATE TABLE IF NOT EXISTS result (
+    Id   INT NOT NULL,
+    item VARCHAR(50) NOT NULL DEFAULT '',
+    PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+-- One row per incoming call.
+CREATE TABLE IF NOT EXISTS ring (
+    Id     INT NOT NULL AUTO_INCREMENT,
+    ucode  VARCHAR(20) NOT NULL DEFAULT '',
+    date   DATE NOT NULL,
+    time   TIME NOT NULL,
+    number VARCHAR(20) NOT NULL DEFAULT '',
+    PRIMARY KEY (Id),
+    KEY ix_ring_ucode_date (ucode, date)
+) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+-- One row per incoming text message; done = 1 once confirmed.
+CREATE TABLE IF NOT EXISTS sms (
+    Id      INT NOT NULL AUTO_INCREMENT,
+    ucode   VARCHAR(20) NOT NULL DEFAULT '',
+    date    DATE NOT NULL,
+    time    TIME NOT NULL,
+    number  VARCHAR(20) NOT NULL DEFAULT '',
+    content TEXT NOT NULL DEFAULT '',
+    done    TINYINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (Id),
+    KEY ix_sms_ucode_date (ucode, date)
+) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+-- The contact book. grName copies a group name by value; no key links it.
+CREATE TABLE IF NOT EXISTS phone (
+    Id      INT NOT NULL AUTO_INCREMENT,
+    number  VARCHAR(20) NOT NULL DEFAULT '',
+    name    VARCHAR(50) NOT NULL DEFAULT '',
+    grName  VARCHAR(50) NOT NULL DEFAULT '',
+    address VARCHAR(200) NOT NULL DEFAULT '',
+    note    TEXT NOT NULL DEFAULT '',
+    PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=euckr;
+
+-- Contact groups. A name may repeat; deleting a group deletes every row of it.
+CREATE TABLE IF NOT EXISTS grPhone (
+    grname VARCHAR(50) NOT NULL,
+    KEY ix_grphone_grname (grname)
+) ENGINE=InnoDB DEFAULT CHARSET=euckr;
