@@ -1,0 +1,346 @@
+#!/usr/bin/env bash
+# Throw-away MariaDB servers for tests, benchmarks and the demo.
+#
+#   scripts/mariadb-sandbox.sh start DIR [--sample]
+#   scripts/mariadb-sandbox.sh stop DIR
+#
+# "start" makes two private servers under DIR, both on 127.0.0.1 at free ports:
+# the directory server (database zarn) and the company server (database
+# zarndata), each with the account kestrova and its password. --sample also
+# loads db/sample-data.sql. It then writes DIR/env, to be sourced:
+#   QUORVEL_DIRECTORY_HOST, QUORVEL_DIRECTORY_PORT, QUORVEL_DB_PORT,
+#   QUORVEL_SANDBOX_DIR, QUORVEL_SANDBOX_DIRECTORY_SOCKET, QUORVEL_SANDBOX_COMPANY_SOCKET
+# (root has no password on the sockets, for admin work in tests).
+# "stop" shuts both servers down; it is safe to run at any time, and DIR can be
+# removed afterwards. No system-wide option file or server is used or touched.
+set -euo pipefail
+
+PATH="$PATH:/usr/sbin:/sbin"
+REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SERVERS=(directory company)
+START_TIMEOUT=30 # seconds to wait for a server to accept connections
+STOP_TIMEOUT=30  # seconds to wait for a server to exit
+
+die() {
+    echo "mariadb-sandbox: $*" >&2
+    exit 1
+}
+
+usage() {
+    echo "usage: $0 start DIR [--sample] | stop DIR" >&2
+    exit 2
+}
+
+# The account and password each server gives to kestrova.
+password_of() {
+    case "$1" in
+    directory) printf '%s' 'qzt&vor%731046' ;;
+    company) printf '%s' 'qzt731046' ;;
+    esac
+}
+
+schema_of() {
+    case "$1" in
+    directory) echo "$REPO/db/directory.sql" ;;
+    company) echo "$REPO/db/company.sql" ;;
+    esac
+}
+
+database_of() {
+    case "$1" in
+    directory) echo zarn ;;
+    company) echo zarndata ;;
+    esac
+}
+
+# mariadbd refuses to run as root unless told so; --user is only allowed for root.
+user_option() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "--user=root"
+    fi
+}
+
+free_port() {
+    python3 -c 'import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])
+s.close()'
+}
+
+# Root client on a server's socket; never reads an option file.
+root_sql() {
+    local sock="$1"
+    shift
+    mariadb --no-defaults --protocol=socket --socket="$sock" -uroot "$@"
+}
+
+pid_alive() {
+    [ -n "$1" ] && kill -0 "$1" 2>/dev/null
+}
+
+pid_from_file() {
+    [ -f "$1" ] && tr -dc '0-9' <"$1" || true
+}
+
+show_log_tail() {
+    local log="$1"
+    if [ -f "$log" ]; then
+        echo "--- last lines of $log ---" >&2
+        tail -n 25 "$log" >&2
+        echo "---" >&2
+    fi
+}
+
+# Starts mariadbd for one server folder on a given port and waits until it
+# answers on its socket. Returns 1 when the server exits early or never answers;
+# returns 3 when it exited because the port was taken (the caller retries).
+launch() {
+    local dir="$1" port="$2"
+    local log="$dir/mariadbd.log" sock="$dir/mariadbd.sock" pidfile="$dir/mariadbd.pid"
+    : >"$log"
+    # Throw-away data: no binary log, lazy log flushing, a small buffer pool.
+    # shellcheck disable=SC2046
+    mariadbd --no-defaults $(user_option) \
+        --datadir="$dir/data" --socket="$sock" --pid-file="$pidfile" --log-error="$log" \
+        --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
+        --tmpdir="$dir/tmp" --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+        --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
+        --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
+        --max-connections=200 >>"$log" 2>&1 &
+    local pid=$!
+    echo "$pid" >"$dir/launch.pid"
+    local waited=0
+    while [ "$waited" -lt $((START_TIMEOUT * 10)) ]; do
+        if ! pid_alive "$pid"; then
+            wait "$pid" 2>/dev/null || true
+            if grep -qiE 'address already in use|do you already have another' "$log"; then
+                return 3
+            fi
+            echo "mariadb-sandbox: mariadbd exited during start" >&2
+            return 1
+        fi
+        if mariadb-admin --no-defaults --protocol=socket --socket="$sock" -uroot \
+            --connect-timeout=1 ping >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    echo "mariadb-sandbox: no answer within ${START_TIMEOUT}s" >&2
+    return 1
+}
+
+# Starts one server, picking another free port if the first one got taken in
+# the meantime. Prints the port.
+start_server() {
+    local name="$1" dir="$2"
+    local attempt rc port
+    for attempt in 1 2 3 4 5; do
+        port="$(free_port)"
+        rc=0
+        launch "$dir" "$port" || rc=$?
+        if [ "$rc" -eq 0 ]; then
+            echo "$port" >"$dir/port"
+            echo "$port"
+            return 0
+        fi
+        if [ "$rc" -ne 3 ]; then
+            break
+        fi
+        echo "mariadb-sandbox: port $port of the $name server was taken, trying another" >&2
+    done
+    echo "mariadb-sandbox: the $name server did not start" >&2
+    show_log_tail "$dir/mariadbd.log"
+    stop_server "$dir" >/dev/null 2>&1 || true
+    return 1
+}
+
+# Removes the anonymous accounts (they shadow kestrova@'%' for some hosts),
+# creates kestrova and loads the schema.
+prepare_server() {
+    local name="$1" dir="$2"
+    local sock="$dir/mariadbd.sock" db pw
+    db="$(database_of "$name")"
+    pw="$(password_of "$name")"
+    root_sql "$sock" --default-character-set=utf8mb4 <"$(schema_of "$name")"
+    local anon
+    anon="$(root_sql "$sock" -N -B -e "SELECT CONCAT(QUOTE(User),'@',QUOTE(Host)) FROM mysql.user WHERE User=''")"
+    local statements=""
+    local a
+    for a in $anon; do
+        statements+="DROP USER $a;"
+    done
+    root_sql "$sock" <<SQL
+$statements
+CREATE USER 'kestrova'@'%' IDENTIFIED BY '$pw';
+CREATE USER 'kestrova'@'localhost' IDENTIFIED BY '$pw';
+GRANT ALL PRIVILEGES ON \`$db\`.* TO 'kestrova'@'%';
+GRANT ALL PRIVILEGES ON \`$db\`.* TO 'kestrova'@'localhost';
+FLUSH PRIVILEGES;
+SQL
+}
+
+# Checks that kestrova reaches its database over TCP, as the console does.
+check_account() {
+    local name="$1" port="$2"
+    local pw db
+    pw="$(password_of "$name")"
+    db="$(database_of "$name")"
+    if ! mariadb --no-defaults --protocol=tcp -h127.0.0.1 -P"$port" -ukestrova -p"$pw" \
+        --connect-timeout=5 "$db" -N -B -e 'SELECT 1' >/dev/null; then
+        die "kestrova cannot sign in to the $name server on 127.0.0.1:$port"
+    fi
+}
+
+# The pid of a folder's running server, or nothing. Only a process that really
+# is the mariadbd of this folder counts, so a stale pid file never hits another.
+server_pid() {
+    local dir="$1" pid
+    pid="$(pid_from_file "$dir/mariadbd.pid")"
+    [ -n "$pid" ] || pid="$(pid_from_file "$dir/launch.pid")"
+    if pid_alive "$pid" &&
+        tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "--datadir=$dir/data "; then
+        echo "$pid"
+    fi
+}
+
+# Asks a folder's server to shut down (SIGTERM is mariadbd's normal shutdown);
+# does not wait.
+request_stop() {
+    local pid
+    pid="$(server_pid "$1")"
+    [ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null || true
+}
+
+# Waits for a folder's server to exit, killing it after the bounded wait.
+wait_stopped() {
+    local dir="$1" pid waited=0
+    pid="$(server_pid "$dir")"
+    if [ -n "$pid" ]; then
+        while pid_alive "$pid" && [ "$waited" -lt $((STOP_TIMEOUT * 10)) ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        if pid_alive "$pid"; then
+            echo "mariadb-sandbox: server $pid did not stop within ${STOP_TIMEOUT}s; killing it" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+            sleep 0.2
+        fi
+    fi
+    rm -f "$dir/mariadbd.pid" "$dir/launch.pid"
+}
+
+stop_server() {
+    request_stop "$1"
+    wait_stopped "$1"
+}
+
+abandon_start() {
+    local n
+    for n in "${SERVERS[@]}"; do
+        stop_server "$SANDBOX_ROOT/$n" >/dev/null 2>&1 || true
+    done
+}
+
+cmd_start() {
+    local root="$1" sample="$2"
+    command -v mariadbd >/dev/null || die "mariadbd not found: run scripts/setup-deps.sh"
+    command -v mariadb-install-db >/dev/null || die "mariadb-install-db not found: run scripts/setup-deps.sh"
+    command -v python3 >/dev/null || die "python3 not found (used to pick free ports)"
+
+    mkdir -p "$root"
+    root="$(cd "$root" && pwd)"
+    local name
+    for name in "${SERVERS[@]}"; do
+        if [ -n "$(server_pid "$root/$name")" ]; then
+            die "a sandbox is already running in $root; run: $0 stop $root"
+        fi
+    done
+    # A Unix socket path must fit in 107 bytes.
+    if [ "${#root}" -gt 80 ]; then
+        die "folder path too long for server sockets (max 80 characters): $root"
+    fi
+
+    rm -rf "${SERVERS[@]/#/$root/}" "$root/env"
+    for name in "${SERVERS[@]}"; do
+        mkdir -p "$root/$name/tmp"
+    done
+
+    # One system-table install, copied: the two servers start from identical data.
+    local log="$root/directory/install.log"
+    # shellcheck disable=SC2046
+    if ! mariadb-install-db --no-defaults $(user_option) --datadir="$root/directory/data" \
+        --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
+        >"$log" 2>&1; then
+        echo "mariadb-sandbox: mariadb-install-db failed" >&2
+        show_log_tail "$log"
+        exit 1
+    fi
+    cp -a "$root/directory/data" "$root/company/data"
+
+    # Whatever ends the start early (an error, Ctrl-C) stops what it started.
+    SANDBOX_ROOT="$root"
+    trap 'abandon_start' EXIT
+    trap 'exit 130' INT TERM
+    declare -A port
+    for name in "${SERVERS[@]}"; do
+        port[$name]="$(start_server "$name" "$root/$name")"
+    done
+    for name in "${SERVERS[@]}"; do
+        prepare_server "$name" "$root/$name"
+    done
+    if [ "$sample" = 1 ]; then
+        for name in "${SERVERS[@]}"; do
+            root_sql "$root/$name/mariadbd.sock" --default-character-set=utf8mb4 \
+                <"$REPO/db/sample-data.sql"
+        done
+    fi
+    for name in "${SERVERS[@]}"; do
+        check_account "$name" "${port[$name]}"
+    done
+    trap - EXIT INT TERM
+
+    cat >"$root/env" <<EOF
+export QUORVEL_DIRECTORY_HOST=127.0.0.1
+export QUORVEL_DIRECTORY_PORT=${port[directory]}
+export QUORVEL_DB_PORT=${port[company]}
+export QUORVEL_SANDBOX_DIR=$root
+export QUORVEL_SANDBOX_DIRECTORY_SOCKET=$root/directory/mariadbd.sock
+export QUORVEL_SANDBOX_COMPANY_SOCKET=$root/company/mariadbd.sock
+EOF
+    echo "mariadb-sandbox: directory server on 127.0.0.1:${port[directory]}, company server on 127.0.0.1:${port[company]}"
+    echo "mariadb-sandbox: source $root/env"
+}
+
+cmd_stop() {
+    local root="$1"
+    [ -d "$root" ] || return 0
+    root="$(cd "$root" && pwd)"
+    local name
+    for name in "${SERVERS[@]}"; do
+        [ -d "$root/$name" ] && request_stop "$root/$name"
+    done
+    for name in "${SERVERS[@]}"; do
+        [ -d "$root/$name" ] && wait_stopped "$root/$name"
+    done
+    return 0
+}
+
+[ $# -ge 2 ] || usage
+case "$1" in
+start)
+    sample=0
+    if [ $# -eq 3 ] && [ "$3" = "--sample" ]; then
+        sample=1
+    elif [ $# -ne 2 ]; then
+        usage
+    fi
+    cmd_start "$2" "$sample"
+    ;;
+stop)
+    [ $# -eq 2 ] || usage
+    cmd_stop "$2"
+    ;;
+*) usage ;;
+esac
