@@ -36,7 +36,8 @@ bool fitsCp949(const QString& text)
     if (ascii)
         return true;
     QStringEncoder encoder(kCodecName);
-    (void)encoder.encode(text);
+    // encode() is lazy: only the conversion to bytes runs the encoder.
+    const QByteArray bytes = encoder.encode(text);
     return !encoder.hasError();
 }
 
