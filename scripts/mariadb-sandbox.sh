@@ -75,6 +75,11 @@ root_sql() {
     mariadb --no-defaults --protocol=socket --socket="$sock" -uroot "$@"
 }
 
+# The socket path a server folder was started with.
+socket_of() {
+    cat "$1/socket"
+}
+
 pid_alive() {
     [ -n "$1" ] && kill -0 "$1" 2>/dev/null
 }
@@ -97,9 +102,10 @@ show_log_tail() {
 # returns 3 when it exited because the port was taken (the caller retries).
 launch() {
     local dir="$1" port="$2"
-    local log="$dir/mariadbd.log" sock="$dir/mariadbd.sock" pidfile="$dir/mariadbd.pid"
+    local log="$dir/mariadbd.log" sock pidfile="$dir/mariadbd.pid"
+    sock="$(socket_of "$dir")"
     : >"$log"
-    # Throw-away data: no binary log, lazy log flushing, a small buffer pool.
+    # Throw-away data: no binary log and lazy log flushing, for fast bulk loads.
     # shellcheck disable=SC2046
     mariadbd --no-defaults $(user_option) \
         --datadir="$dir/data" --socket="$sock" --pid-file="$pidfile" --log-error="$log" \
@@ -160,7 +166,8 @@ start_server() {
 # creates kestrova and loads the schema.
 prepare_server() {
     local name="$1" dir="$2"
-    local sock="$dir/mariadbd.sock" db pw
+    local sock db pw
+    sock="$(socket_of "$dir")"
     db="$(database_of "$name")"
     pw="$(password_of "$name")"
     root_sql "$sock" --default-character-set=utf8mb4 <"$(schema_of "$name")"
@@ -241,6 +248,7 @@ abandon_start() {
     for n in "${SERVERS[@]}"; do
         stop_server "$SANDBOX_ROOT/$n" >/dev/null 2>&1 || true
     done
+    remove_socket_dir "$SANDBOX_ROOT"
 }
 
 cmd_start() {
@@ -257,14 +265,29 @@ cmd_start() {
             die "a sandbox is already running in $root; run: $0 stop $root"
         fi
     done
-    # A Unix socket path must fit in 107 bytes.
-    if [ "${#root}" -gt 80 ]; then
-        die "folder path too long for server sockets (max 80 characters): $root"
-    fi
-
+    case "$root" in
+    *[[:space:]]*) die "the folder must not contain blanks (mariadb-install-db cannot handle them): $root" ;;
+    esac
+    remove_socket_dir "$root"
     rm -rf "${SERVERS[@]/#/$root/}" "$root/env"
+    # Whatever ends the start early (an error, Ctrl-C) stops what it started.
+    SANDBOX_ROOT="$root"
+    trap 'abandon_start' EXIT
+    trap 'exit 130' INT TERM
+    # A Unix socket path must fit in 107 bytes: under a deep DIR the sockets go
+    # to a short private folder in /tmp, removed again by "stop".
+    local sockroot="$root"
+    if [ "${#root}" -gt 80 ]; then
+        sockroot="$(mktemp -d /tmp/quorvel-sock.XXXXXX)"
+        echo "$sockroot" >"$root/socket-dir"
+    fi
     for name in "${SERVERS[@]}"; do
         mkdir -p "$root/$name/tmp"
+        if [ "$sockroot" = "$root" ]; then
+            echo "$root/$name/mariadbd.sock" >"$root/$name/socket"
+        else
+            echo "$sockroot/$name.sock" >"$root/$name/socket"
+        fi
     done
 
     # One system-table install, copied: the two servers start from identical data.
@@ -279,10 +302,6 @@ cmd_start() {
     fi
     cp -a "$root/directory/data" "$root/company/data"
 
-    # Whatever ends the start early (an error, Ctrl-C) stops what it started.
-    SANDBOX_ROOT="$root"
-    trap 'abandon_start' EXIT
-    trap 'exit 130' INT TERM
     declare -A port
     for name in "${SERVERS[@]}"; do
         port[$name]="$(start_server "$name" "$root/$name")"
@@ -292,7 +311,7 @@ cmd_start() {
     done
     if [ "$sample" = 1 ]; then
         for name in "${SERVERS[@]}"; do
-            root_sql "$root/$name/mariadbd.sock" --default-character-set=utf8mb4 \
+            root_sql "$(socket_of "$root/$name")" --default-character-set=utf8mb4 \
                 <"$REPO/db/sample-data.sql"
         done
     fi
@@ -301,16 +320,27 @@ cmd_start() {
     done
     trap - EXIT INT TERM
 
-    cat >"$root/env" <<EOF
-export QUORVEL_DIRECTORY_HOST=127.0.0.1
-export QUORVEL_DIRECTORY_PORT=${port[directory]}
-export QUORVEL_DB_PORT=${port[company]}
-export QUORVEL_SANDBOX_DIR=$root
-export QUORVEL_SANDBOX_DIRECTORY_SOCKET=$root/directory/mariadbd.sock
-export QUORVEL_SANDBOX_COMPANY_SOCKET=$root/company/mariadbd.sock
-EOF
+    # Paths are shell-quoted only when they need it (a blank, a quote).
+    {
+        echo "export QUORVEL_DIRECTORY_HOST=127.0.0.1"
+        echo "export QUORVEL_DIRECTORY_PORT=${port[directory]}"
+        echo "export QUORVEL_DB_PORT=${port[company]}"
+        printf 'export QUORVEL_SANDBOX_DIR=%q\n' "$root"
+        printf 'export QUORVEL_SANDBOX_DIRECTORY_SOCKET=%q\n' "$(socket_of "$root/directory")"
+        printf 'export QUORVEL_SANDBOX_COMPANY_SOCKET=%q\n' "$(socket_of "$root/company")"
+    } >"$root/env"
     echo "mariadb-sandbox: directory server on 127.0.0.1:${port[directory]}, company server on 127.0.0.1:${port[company]}"
     echo "mariadb-sandbox: source $root/env"
+}
+
+remove_socket_dir() {
+    local root="$1" dir
+    [ -f "$root/socket-dir" ] || return 0
+    dir="$(cat "$root/socket-dir")"
+    case "$dir" in
+    /tmp/quorvel-sock.*) rm -rf "$dir" ;;
+    esac
+    rm -f "$root/socket-dir"
 }
 
 cmd_stop() {
@@ -324,6 +354,7 @@ cmd_stop() {
     for name in "${SERVERS[@]}"; do
         [ -d "$root/$name" ] && wait_stopped "$root/$name"
     done
+    remove_socket_dir "$root"
     return 0
 }
 
