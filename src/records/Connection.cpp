@@ -1,0 +1,185 @@
+#include "records/Connection.h"
+
+#include "records/RecordSet.h"
+#include "records/Statements.h"
+#include "util/Endpoints.h"
+#include "util/Globals.h"
+#include "util/TextCodec.h"
+
+#include <mysql.h>
+
+namespace {
+
+QString decodeError(const char* text) {
+    return TextCodec::fromCp949(QByteArray(text));
+}
+
+// Escapes code page 949 text with the library. A double-byte character never
+// contains a byte below 0x41, so only real quotes, backslashes and control
+// characters are touched.
+QString escapeEncodable(MYSQL* mysql, const QString& text) {
+    if (text.isEmpty())
+        return text;
+    const QByteArray in = TextCodec::toCp949(text);
+    QByteArray out(in.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long length = in.size();
+    const unsigned long written = mysql ? mysql_real_escape_string(mysql, out.data(), in.constData(), length)
+                                        : mysql_escape_string(out.data(), in.constData(), length);
+    return TextCodec::fromCp949(out.constData(), static_cast<qsizetype>(written));
+}
+
+} // namespace
+
+Connection::Settings Connection::companySettings() {
+    return companySettings(MyHost);
+}
+
+Connection::Settings Connection::companySettings(const QString& host) {
+    Settings s;
+    s.host = host;
+    s.port = Endpoints::companyDbPort();
+    s.user = QStringLiteral("kestrova");
+    s.password = QStringLiteral("qzt731046");
+    s.database = QStringLiteral("zarndata");
+    return s;
+}
+
+Connection::Settings Connection::directorySettings() {
+    Settings s;
+    s.host = Endpoints::directoryHost();
+    s.port = Endpoints::directoryPort();
+    s.user = QStringLiteral("kestrova");
+    s.password = QStringLiteral("qzt&vor%731046");
+    s.database = QStringLiteral("zarn");
+    return s;
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    close();
+}
+
+bool Connection::open(const Settings& settings) {
+    close();
+    m_lastError.clear();
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql) {
+        m_lastError = QStringLiteral("out of memory");
+        return false;
+    }
+    // The character set is set before connecting so that the whole session,
+    // including error texts, speaks code page 949.
+    const QByteArray charset = settings.characterSet.toLatin1();
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, charset.constData());
+    const unsigned int timeout = static_cast<unsigned int>(qMax(1, settings.connectTimeoutSeconds));
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const unsigned int noLocalFiles = 0;
+    mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const QByteArray database = settings.database.toUtf8();
+    if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(),
+                            static_cast<unsigned int>(settings.port), nullptr, 0)) {
+        m_lastError = decodeError(mysql_error(mysql));
+        mysql_close(mysql);
+        return false;
+    }
+    m_mysql = mysql;
+    return true;
+}
+
+void Connection::close() {
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+}
+
+bool Connection::send(const QString& sql) {
+    m_affectedRows = 0;
+    if (!m_mysql) {
+        m_lastError = QStringLiteral("not connected");
+        return false;
+    }
+    // A character code page 949 cannot carry would reach the server as "?".
+    if (!TextCodec::fitsCp949(sql)) {
+        m_lastError = TextCodec::unencodableMessage(sql);
+        return false;
+    }
+    const QByteArray bytes = TextCodec::toCp949(sql);
+    if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+        takeError();
+        return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+void Connection::takeError() {
+    m_lastError = m_mysql ? decodeError(mysql_error(m_mysql)) : QString();
+}
+
+bool Connection::execute(const QString& sql) {
+    if (!send(sql))
+        return false;
+    bool ok = true;
+    // Discard any rows (and further results) so the connection stays usable.
+    do {
+        if (MYSQL_RES* result = mysql_store_result(m_mysql))
+            mysql_free_result(result);
+        else if (mysql_field_count(m_mysql) != 0)
+            ok = false;
+        else
+            m_affectedRows = mysql_affected_rows(m_mysql);
+    } while (ok && mysql_next_result(m_mysql) == 0);
+    if (!ok || mysql_errno(m_mysql) != 0) {
+        takeError();
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t Connection::lastInsertId() const {
+    return m_mysql ? mysql_insert_id(m_mysql) : 0;
+}
+
+QString Connection::escape(const QString& text) const {
+    if (TextCodec::fitsCp949(text))
+        return escapeEncodable(m_mysql, text);
+    // Characters code page 949 cannot carry are kept as they are (none of them
+    // is a quote or backslash), so the statement holding them is refused whole
+    // instead of storing "?".
+    QString out;
+    QString run;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, len);
+        if (TextCodec::fitsCp949(one)) {
+            run += one;
+        } else {
+            out += escapeEncodable(m_mysql, run);
+            run.clear();
+            out += one;
+        }
+        i += len - 1;
+    }
+    return out + escapeEncodable(m_mysql, run);
+}
+
+bool connectCompany(Connection& connection, RecordSet& temp) {
+    if (!connection.open(Connection::companySettings()))
+        return false;
+    for (const QString& statement : Statements::sessionStatements()) {
+        temp.setSql(statement);
+        if (!temp.open()) {
+            connection.close();
+            return false;
+        }
+    }
+    temp.close();
+    return true;
+}

@@ -1,0 +1,308 @@
+#include "records/RecordSet.h"
+
+#include "records/Connection.h"
+#include "util/TextCodec.h"
+
+#include <mysql.h>
+
+#include <charconv>
+
+namespace {
+
+RecordSet::ColumnKind kindOf(enum_field_types type) {
+    using K = RecordSet::ColumnKind;
+    switch (type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+        return K::Integer;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return K::Real;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return K::Date;
+    case MYSQL_TYPE_TIME:
+        return K::Time;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return K::DateTime;
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        return K::Text;
+    default:
+        return K::Other;
+    }
+}
+
+// Reads `count` digits at `at`; -1 when one is not a digit.
+int digits(QByteArrayView text, qsizetype at, int count) {
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = text.at(at + i);
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "YYYY-MM-DD", alone or at the start of a date and time.
+QDate parseDate(QByteArrayView text) {
+    if (text.size() < 10 || text.at(4) != '-' || text.at(7) != '-')
+        return {};
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 5, 2);
+    const int day = digits(text, 8, 2);
+    return year > 0 && month > 0 && day > 0 ? QDate(year, month, day) : QDate();
+}
+
+// "HH:MM:SS", alone or after the date of a date and time; fractions ignored.
+QTime parseTime(QByteArrayView text) {
+    if (text.size() >= 19 && text.at(10) == ' ')
+        text = text.sliced(11);
+    if (text.size() < 8 || text.at(2) != ':' || text.at(5) != ':')
+        return {};
+    const int hour = digits(text, 0, 2);
+    const int minute = digits(text, 3, 2);
+    const int second = digits(text, 6, 2);
+    return hour >= 0 && minute >= 0 && second >= 0 ? QTime(hour, minute, second) : QTime();
+}
+
+bool isAscii(QByteArrayView bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RecordSet::RecordSet(Connection& connection, QObject* parent) : QObject(parent), m_connection(&connection) {}
+
+RecordSet::~RecordSet() = default;
+
+bool RecordSet::open() {
+    Result result;
+    if (!run(result)) {
+        close();
+        return false;
+    }
+    adopt(std::move(result));
+    return true;
+}
+
+bool RecordSet::refresh() {
+    Result result;
+    if (!run(result))
+        return false;
+    adopt(std::move(result));
+    return true;
+}
+
+void RecordSet::close() {
+    const bool hadContent = m_open || !m_columns.empty();
+    if (hadContent)
+        emit aboutToChange();
+    m_open = false;
+    m_columns.clear();
+    m_byName.clear();
+    m_rows.reset(0);
+    const bool moved = m_current != -1;
+    m_current = -1;
+    m_eof = true;
+    if (hadContent)
+        emit changed();
+    if (moved)
+        emit currentChanged();
+}
+
+bool RecordSet::run(Result& into) {
+    if (!m_connection->send(m_sql)) {
+        m_lastError = m_connection->lastError();
+        return false;
+    }
+    MYSQL* mysql = m_connection->m_mysql;
+    // Rows are streamed from the server straight into the compact store; the
+    // library keeps no copy of its own.
+    MYSQL_RES* result = mysql_use_result(mysql);
+    if (result) {
+        const unsigned int count = mysql_num_fields(result);
+        const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+        into.columns.reserve(count);
+        for (unsigned int i = 0; i < count; ++i) {
+            into.columns.push_back(
+                {TextCodec::fromCp949(fields[i].name, static_cast<qsizetype>(fields[i].name_length)),
+                 kindOf(fields[i].type)});
+        }
+        into.rows.reset(static_cast<int>(count));
+        while (MYSQL_ROW row = mysql_fetch_row(result))
+            into.rows.append(row, mysql_fetch_lengths(result));
+        mysql_free_result(result);
+    }
+    bool ok = mysql_errno(mysql) == 0;
+    // A statement with more than one result keeps only the first; the rest is
+    // read and dropped so that the connection is ready for the next statement.
+    while (ok && mysql_more_results(mysql)) {
+        if (mysql_next_result(mysql) > 0)
+            ok = false;
+        else if (MYSQL_RES* extra = mysql_use_result(mysql))
+            mysql_free_result(extra);
+    }
+    if (!ok || mysql_errno(mysql) != 0) {
+        m_connection->takeError();
+        m_lastError = m_connection->lastError();
+        return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+void RecordSet::adopt(Result&& result) {
+    emit aboutToChange();
+    m_columns = std::move(result.columns);
+    m_rows = std::move(result.rows);
+    m_byName.clear();
+    // Backwards, so that the first of two equal names wins.
+    for (int i = columnCount() - 1; i >= 0; --i)
+        m_byName.insert(m_columns[static_cast<std::size_t>(i)].name.toLower(), i);
+    m_open = true;
+    m_current = rowCount() > 0 ? 0 : -1;
+    m_eof = rowCount() == 0;
+    emit changed();
+    emit currentChanged();
+}
+
+QStringList RecordSet::columnNames() const {
+    QStringList names;
+    names.reserve(columnCount());
+    for (const Column& column : m_columns)
+        names.append(column.name);
+    return names;
+}
+
+QString RecordSet::columnName(int col) const {
+    return col >= 0 && col < columnCount() ? m_columns[static_cast<std::size_t>(col)].name : QString();
+}
+
+RecordSet::ColumnKind RecordSet::columnKind(int col) const {
+    return col >= 0 && col < columnCount() ? m_columns[static_cast<std::size_t>(col)].kind
+                                           : ColumnKind::Other;
+}
+
+int RecordSet::columnIndex(const QString& name) const {
+    return m_byName.value(name.toLower(), -1);
+}
+
+void RecordSet::first() {
+    m_eof = rowCount() == 0;
+    if (!m_eof && m_current != 0) {
+        m_current = 0;
+        emit currentChanged();
+    }
+}
+
+void RecordSet::next() {
+    if (m_current + 1 < rowCount()) {
+        ++m_current;
+        emit currentChanged();
+    } else {
+        m_eof = true;
+    }
+}
+
+bool RecordSet::setRecNo(int recNo) {
+    if (recNo < 1 || recNo > rowCount())
+        return false;
+    m_eof = false;
+    if (m_current != recNo - 1) {
+        m_current = recNo - 1;
+        emit currentChanged();
+    }
+    return true;
+}
+
+QString RecordSet::value(const QString& name) const {
+    return text(m_current, columnIndex(name));
+}
+bool RecordSet::isNull(const QString& name) const {
+    return isNull(m_current, columnIndex(name));
+}
+int RecordSet::intValue(const QString& name) const {
+    return static_cast<int>(intValue(m_current, columnIndex(name)));
+}
+QDate RecordSet::dateValue(const QString& name) const {
+    return dateValue(m_current, columnIndex(name));
+}
+QTime RecordSet::timeValue(const QString& name) const {
+    return timeValue(m_current, columnIndex(name));
+}
+QDateTime RecordSet::dateTimeValue(const QString& name) const {
+    return dateTimeValue(m_current, columnIndex(name));
+}
+
+bool RecordSet::isNull(int row, int col) const {
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        return true;
+    return m_rows.isNull(row, col);
+}
+
+QByteArrayView RecordSet::bytes(int row, int col) const {
+    if (isNull(row, col))
+        return {};
+    return m_rows.cell(row, col);
+}
+
+QString RecordSet::text(int row, int col) const {
+    const QByteArrayView raw = bytes(row, col);
+    if (raw.isEmpty())
+        return {};
+    // Most cells (numbers, dates, digits of phone numbers) are plain ASCII.
+    if (isAscii(raw))
+        return QString::fromLatin1(raw);
+    return TextCodec::fromCp949(raw.data(), raw.size());
+}
+
+qint64 RecordSet::intValue(int row, int col) const {
+    const QByteArrayView raw = bytes(row, col);
+    qint64 value = 0;
+    std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    return value;
+}
+
+double RecordSet::realValue(int row, int col) const {
+    const QByteArrayView raw = bytes(row, col);
+    double value = 0;
+    std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    return value;
+}
+
+QDate RecordSet::dateValue(int row, int col) const {
+    return parseDate(bytes(row, col));
+}
+
+QTime RecordSet::timeValue(int row, int col) const {
+    return parseTime(bytes(row, col));
+}
+
+QDateTime RecordSet::dateTimeValue(int row, int col) const {
+    const QByteArrayView raw = bytes(row, col);
+    const QDate date = parseDate(raw);
+    if (!date.isValid())
+        return {};
+    const QTime time = parseTime(raw);
+    return QDateTime(date, time.isValid() ? time : QTime(0, 0));
+}
