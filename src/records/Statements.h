@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class Connection;
+
+// The text of every statement the console runs on the company database, and
+// the sign-in lookup on the directory database.
+//
+// Text values always stand between single quotes, and every builder that puts
+// a text there takes the text as typed together with an Escape: callers never
+// quote or escape by hand, so a quote, backslash or line break is stored as
+// typed and never changes what a statement does. Sort columns and directions
+// are names from fixed lists, not typed text; anything else in their place is
+// replaced by the default. Dates are written as YYYY-MM-DD.
+namespace Statements {
+
+// Turns a text into what goes between single quotes.
+using Escape = std::function<QString(const QString&)>;
+// Escapes with the connection (which must outlive the returned function).
+Escape escaperFor(const Connection& connection);
+
+// "set session wait_timeout=829440;" then "set session interactive_timeout=829440;".
+QStringList sessionStatements();
+
+// Outgoing calls of `ucode` in [from, to]; `resultIndex` > 0 keeps only that result.
+QString calledView(const Escape& escape, const QString& ucode, QDate from, QDate to, int resultIndex,
+                   const QString& sortKey, const QString& sortDirection);
+// Incoming calls and incoming messages, each with the latest outgoing call to the number.
+QString ringView(const Escape& escape, const QString& ucode, QDate from, QDate to);
+QString smsView(const Escape& escape, const QString& ucode, QDate from, QDate to);
+// Period preset 0 (today) to 6 (last month), one row with begindate and enddate;
+// empty for any other index.
+QString periodPreset(int index);
+
+// Result edit of call `id`: the chosen result when above 0, the memo when it
+// was changed (result first). No value when there is nothing to write.
+std::optional<QString> updateCalled(const Escape& escape, int id, int chosenResult,
+                                    const std::optional<QString>& note);
+
+struct Contact {
+    QString number;
+    QString grName;
+    QString name;
+    QString address;
+    QString note;
+};
+// The inputs the agent changed; unset ones are not written.
+struct ContactChanges {
+    std::optional<QString> number;
+    std::optional<QString> name;
+    std::optional<QString> grName;
+    std::optional<QString> address;
+    std::optional<QString> note;
+};
+
+QString phoneList(const QString& sortKey, const QString& sortDirection);
+QString insertPhone(const Escape& escape, const Contact& contact);
+std::optional<QString> updatePhone(const Escape& escape, int id, const ContactChanges& changes);
+QString deletePhone(int id);
+QString groupList();
+QString insertGroup(const Escape& escape, const QString& name);
+QString deleteGroup(const Escape& escape, const QString& name);
+
+// Sign-in lookup of the company server for an ID and password, and the same
+// text with the password hidden, for the failure message.
+QString directoryLookup(const Escape& escape, const QString& user, const QString& password);
+QString directoryLookupMasked(const Escape& escape, const QString& user);
+
+// The Korean refusal to show, before any statement runs, when one of the texts
+// to be stored holds a character code page 949 cannot carry; empty when all fit.
+QString refusal(const QStringList& typedTexts);
+
+} // namespace Statements
