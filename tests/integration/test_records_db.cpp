@@ -1,0 +1,252 @@
+#include "SandboxEnv.h"
+
+#include "records/Connection.h"
+#include "records/RecordSet.h"
+#include "records/Statements.h"
+#include "util/Globals.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Rows this test creates carry these markers and are removed afterwards.
+const QString kUcode = u"T9rec"_s;
+const QString kNumber = u"0109999000"_s;
+const QDate kDay(2024, 5, 2);
+} // namespace
+
+class TestRecordsDb : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void sessionStatementsInForce();
+    void textRoundTrips_data();
+    void textRoundTrips();
+    void unencodableTextIsRefused();
+    void columnsByNameIgnoringCase();
+    void emptyResultHasNoCurrentRow();
+    void failingStatementLeavesSetClosed();
+    void failingRefreshKeepsRows();
+    void refusedPortFails();
+
+private:
+    int insertCall(const QString& note);
+    QString scalar(const QString& sql);
+
+    Connection m_db;
+    Statements::Escape m_escape;
+};
+
+void TestRecordsDb::initTestCase() {
+    QUORVEL_REQUIRE_SANDBOX();
+    // The console's own start-up path: MyHost, the company port, the session statements.
+    MyHost = SandboxEnv::host();
+    qputenv("QUORVEL_DB_PORT", QByteArray::number(SandboxEnv::companyPort()));
+    RecordSet temp(m_db);
+    QVERIFY2(connectCompany(m_db, temp), qPrintable(m_db.lastError() + temp.lastError()));
+    m_escape = Statements::escaperFor(m_db);
+    cleanup();
+}
+
+void TestRecordsDb::cleanup() {
+    if (!m_db.isOpen())
+        return;
+    QVERIFY(m_db.execute(u"DELETE FROM called WHERE ucode="_s + u'\'' + kUcode + u"';"_s));
+    QVERIFY(m_db.execute(u"DELETE FROM phone WHERE number="_s + u'\'' + kNumber + u"';"_s));
+}
+
+void TestRecordsDb::cleanupTestCase() {
+    cleanup();
+}
+
+int TestRecordsDb::insertCall(const QString& note) {
+    const QString sql =
+        u"INSERT INTO called (ucode,date,time,number,calltime,recfile,result,note) VALUES ('"_s + kUcode +
+        u"','2024-05-02','13:45:10','"_s + kNumber + u"',42,'rec.wav',77,'"_s + m_escape(note) + u"');"_s;
+    if (!m_db.execute(sql))
+        return -1;
+    return static_cast<int>(m_db.lastInsertId());
+}
+
+QString TestRecordsDb::scalar(const QString& sql) {
+    RecordSet rs(m_db);
+    rs.setSql(sql);
+    if (!rs.open() || rs.rowCount() != 1)
+        return u"<failed: "_s + rs.lastError() + u'>';
+    return rs.text(0, 0);
+}
+
+void TestRecordsDb::sessionStatementsInForce() {
+    QCOMPARE(scalar(u"SELECT @@session.wait_timeout;"_s), u"829440"_s);
+    QCOMPARE(scalar(u"SELECT @@session.interactive_timeout;"_s), u"829440"_s);
+    QCOMPARE(scalar(u"SELECT @@character_set_connection;"_s), u"euckr"_s);
+}
+
+void TestRecordsDb::textRoundTrips_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("hangul") << u"홍길동 고객님, 내일 다시 연락"_s;
+    QTest::newRow("cp949-only syllables") << u"똠방각하 힣'"_s; // 똠 = 8C 63, 힣 = C6 52
+    QTest::newRow("quotes") << u"it's \"quoted\" '' '"_s;
+    QTest::newRow("backslashes") << u"C:\\rec\\a.wav \\' \\"_s;
+    QTest::newRow("injection") << u"'; DROP TABLE called; --"_s;
+    QTest::newRow("line breaks") << u"첫줄\r\n둘째줄\n셋째\r"_s;
+    QTest::newRow("percent and nul") << u"100% %s %d \u0000 end"_s;
+    QTest::newRow("empty") << QString();
+}
+
+// Every path that stores typed text: the call memo, every contact field, a group.
+void TestRecordsDb::textRoundTrips() {
+    QFETCH(QString, text);
+    QVERIFY(Statements::refusal({text}).isEmpty());
+
+    // Call memo through the result edit, read back through the outgoing-calls view.
+    const int id = insertCall(u"before"_s);
+    QVERIFY2(id > 0, qPrintable(m_db.lastError()));
+    const auto update = Statements::updateCalled(m_escape, id, 3, text);
+    QVERIFY(update);
+    QVERIFY2(m_db.execute(*update), qPrintable(*update + m_db.lastError()));
+    QCOMPARE(m_db.affectedRows(), 1u);
+
+    RecordSet calls(m_db);
+    calls.setSql(Statements::calledView(m_escape, kUcode, kDay, kDay, 3, u"Id"_s, u"ASC"_s));
+    QVERIFY2(calls.open(), qPrintable(calls.lastError()));
+    QCOMPARE(calls.rowCount(), 1);
+    QCOMPARE(calls.value(u"note"_s), text);
+    QCOMPARE(calls.intValue(u"result"_s), 3);
+
+    // Contact: insert every field with the text, then change the note again.
+    Statements::Contact contact{kNumber, text, text, text, text};
+    QVERIFY2(m_db.execute(Statements::insertPhone(m_escape, contact)), qPrintable(m_db.lastError()));
+    const int phoneId = static_cast<int>(m_db.lastInsertId());
+    Statements::ContactChanges changes;
+    changes.note = text + u"!"_s;
+    QVERIFY(m_db.execute(*Statements::updatePhone(m_escape, phoneId, changes)));
+    RecordSet phones(m_db);
+    phones.setSql(Statements::phoneList(u"Id"_s, QString()));
+    QVERIFY2(phones.open(), qPrintable(phones.lastError()));
+    const int at = [&] {
+        for (int r = 0; r < phones.rowCount(); ++r) {
+            if (phones.intValue(r, phones.columnIndex(u"Id"_s)) == phoneId)
+                return r;
+        }
+        return -1;
+    }();
+    QVERIFY(at >= 0);
+    QVERIFY(phones.setRecNo(at + 1));
+    QCOMPARE(phones.value(u"Name"_s), text);
+    QCOMPARE(phones.value(u"grname"_s), text);
+    QCOMPARE(phones.value(u"address"_s), text);
+    QCOMPARE(phones.value(u"note"_s), text + u"!"_s);
+
+    // Group: insert, find, delete.
+    const QString group = u"T9grp "_s + text;
+    QVERIFY(m_db.execute(Statements::insertGroup(m_escape, group)));
+    RecordSet groups(m_db);
+    groups.setSql(Statements::groupList());
+    QVERIFY(groups.open());
+    int found = 0;
+    for (groups.first(); !groups.eof(); groups.next())
+        found += groups.value(u"grname"_s) == group ? 1 : 0;
+    QCOMPARE(found, 1);
+    QVERIFY(m_db.execute(Statements::deleteGroup(m_escape, group)));
+    QCOMPARE(m_db.affectedRows(), 1u);
+}
+
+void TestRecordsDb::unencodableTextIsRefused() {
+    const QString memo = u"좋아요 😀"_s;
+    QVERIFY(!Statements::refusal({u"ok"_s, memo}).isEmpty());
+
+    // Even a statement built without the check never stores "?".
+    const int id = insertCall(u"before"_s);
+    QVERIFY(id > 0);
+    QVERIFY(!m_db.execute(*Statements::updateCalled(m_escape, id, 0, memo)));
+    QCOMPARE(m_db.lastError(), Statements::refusal({memo}));
+    QCOMPARE(scalar(u"SELECT note FROM called WHERE Id="_s + QString::number(id) + u';'), u"before"_s);
+    QVERIFY(m_db.isOpen());
+}
+
+void TestRecordsDb::columnsByNameIgnoringCase() {
+    const int id = insertCall(u"메모"_s);
+    QVERIFY(id > 0);
+    RecordSet calls(m_db);
+    calls.setSql(Statements::calledView(m_escape, kUcode, kDay, kDay, 0, u"Id"_s, u"ASC"_s));
+    QVERIFY(calls.open());
+    QCOMPARE(calls.recNo(), 1);
+    QVERIFY(calls.columnIndex(u"RESULTSTR"_s) >= 0);
+    QCOMPARE(calls.columnIndex(u"RESULTSTR"_s), calls.columnIndex(u"resultStr"_s));
+    QCOMPARE(calls.columnIndex(u"nothing"_s), -1);
+    QCOMPARE(calls.value(u"NOTE"_s), u"메모"_s);
+    QCOMPARE(calls.value(u"nothing"_s), QString());
+    // Result 77 has no name: the looked-up name is NULL and reads as empty.
+    QVERIFY(calls.isNull(u"resultStr"_s));
+    QCOMPARE(calls.value(u"resultStr"_s), QString());
+    // Typed access for the grid.
+    QCOMPARE(calls.intValue(u"calltime"_s), 42);
+    QCOMPARE(calls.dateValue(u"date"_s), kDay);
+    QCOMPARE(calls.timeValue(u"time"_s), QTime(13, 45, 10));
+    QCOMPARE(calls.columnKind(calls.columnIndex(u"date"_s)), RecordSet::ColumnKind::Date);
+    QCOMPARE(calls.columnKind(calls.columnIndex(u"calltime"_s)), RecordSet::ColumnKind::Integer);
+}
+
+void TestRecordsDb::emptyResultHasNoCurrentRow() {
+    RecordSet calls(m_db);
+    calls.setSql(Statements::calledView(m_escape, kUcode, kDay, kDay.addDays(-1), 0, u"Id"_s, u"ASC"_s));
+    QVERIFY(calls.open());
+    QVERIFY(calls.isOpen());
+    QCOMPARE(calls.rowCount(), 0);
+    QCOMPARE(calls.recNo(), 0);
+    QVERIFY(calls.eof());
+    QCOMPARE(calls.value(u"note"_s), QString());
+    QVERIFY(calls.columnIndex(u"note"_s) >= 0);
+}
+
+void TestRecordsDb::failingStatementLeavesSetClosed() {
+    RecordSet rs(m_db);
+    rs.setSql(u"SELECT 1 x;"_s);
+    QVERIFY(rs.open());
+    rs.setSql(u"SELECT nope FROM called WHERE;"_s);
+    QVERIFY(!rs.open());
+    QVERIFY(!rs.isOpen());
+    QCOMPARE(rs.rowCount(), 0);
+    QCOMPARE(rs.columnCount(), 0);
+    QCOMPARE(rs.recNo(), 0);
+    QVERIFY(!rs.lastError().isEmpty());
+    QCOMPARE(rs.sql(), u"SELECT nope FROM called WHERE;"_s);
+    // The connection carries on.
+    QCOMPARE(scalar(u"SELECT 2;"_s), u"2"_s);
+}
+
+void TestRecordsDb::failingRefreshKeepsRows() {
+    RecordSet rs(m_db);
+    rs.setSql(u"SELECT 'a' x UNION ALL SELECT 'b';"_s);
+    QVERIFY(rs.open());
+    rs.setSql(u"SELECT x FROM no_such_table;"_s);
+    QVERIFY(!rs.refresh());
+    QVERIFY(!rs.lastError().isEmpty());
+    QVERIFY(rs.isOpen());
+    QCOMPARE(rs.rowCount(), 2);
+    QCOMPARE(rs.text(1, 0), u"b"_s);
+}
+
+void TestRecordsDb::refusedPortFails() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int port = probe.serverPort();
+    probe.close(); // nothing listens there now
+
+    Connection c;
+    Connection::Settings settings = Connection::companySettings(u"127.0.0.1"_s);
+    settings.port = port;
+    QVERIFY(!c.open(settings));
+    QVERIFY(!c.isOpen());
+    QVERIFY(!c.lastError().isEmpty());
+    QVERIFY(!c.execute(u"SELECT 1;"_s));
+}
+
+QTEST_GUILESS_MAIN(TestRecordsDb)
+#include "test_records_db.moc"
