@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Which sign-in field failed its length check, with the message to show.
+struct SignInProblem {
+    enum Field { Id, Password, Phone } field;
+    QString message;
+};
+
+// Checks the three sign-in fields in order; the first too short one is reported.
+// Lengths count characters as typed: no trimming, no check of their kind.
+std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString& password, const QString& phone);
+
+// The sign-in dialog: ID, password and handset number, checked against the
+// directory database.
+class TfmLogin : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfmLogin(QWidget* parent = nullptr);
+
+    QLineEdit* etId = nullptr;
+    QLineEdit* etPassword = nullptr;
+    QLineEdit* etPhone = nullptr;
+    QCheckBox* cbSaveLogin = nullptr;
+    QPushButton* bnOK = nullptr;
+    QPushButton* bnCancel = nullptr;
+
+    void bnOKClick();
+    void bnCancelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    QWidget* m_buttonRow = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+// Lets other processes ask the main window to close through its normal close
+// path, so settings and files are saved. On Windows the request is the window
+// message WM_USER + 1 with wParam 32777; elsewhere it is SIGTERM.
+namespace CloseRequest {
+void install(QWidget* window);
+// The Windows message values, also checked on other systems by the tests.
+constexpr unsigned kMessage = 0x0400 + 1; // WM_USER + 1
+constexpr unsigned long long kCloseParam = 32777;
+constexpr bool isCloseRequest(unsigned message, unsigned long long wParam)
+{
+    return message == kMessage && wParam == kCloseParam;
+}
+} // namespace CloseRequest

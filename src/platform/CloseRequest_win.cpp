@@ -1,0 +1,39 @@
+#include "platform/CloseRequest.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <windows.h>
+
+namespace {
+
+// Closes the window on WM_USER + 1 with wParam 32777; any other wParam is ignored.
+class CloseFilter : public QAbstractNativeEventFilter {
+public:
+    explicit CloseFilter(QWidget* window) : m_window(window) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "windows_generic_MSG" || !m_window)
+            return false;
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (msg->hwnd != reinterpret_cast<HWND>(m_window->winId()))
+            return false;
+        if (!CloseRequest::isCloseRequest(msg->message, static_cast<unsigned long long>(msg->wParam)))
+            return false;
+        m_window->close();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+namespace CloseRequest {
+
+void install(QWidget* window) { QCoreApplication::instance()->installNativeEventFilter(new CloseFilter(window)); }
+
+} // namespace CloseRequest

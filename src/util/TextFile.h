@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Local text files: read with byte-order-mark detection (UTF-8, UTF-16 LE/BE),
+// otherwise as code page 949; written back in the encoding they were read in,
+// atomically (a temporary file in the same folder, then rename).
+namespace TextFile {
+
+enum class Encoding { Cp949, Utf8Bom, Utf16LeBom, Utf16BeBom };
+
+struct Content {
+    QString text;
+    Encoding encoding = Encoding::Cp949;
+};
+
+// The decoded text of bytes, with the encoding its byte-order mark names.
+Content decode(const QByteArray& bytes);
+QByteArray encode(const QString& text, Encoding encoding);
+
+// nullopt when the file cannot be read; error (if given) then says why.
+std::optional<Content> read(const QString& path, QString* error = nullptr);
+// False when the file cannot be written; error says why and the old file stays.
+bool write(const QString& path, const QString& text, Encoding encoding, QString* error = nullptr);
+
+} // namespace TextFile

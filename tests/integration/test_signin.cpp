@@ -1,0 +1,201 @@
+// Sign-in against the sandbox directory database, and the main window's start
+// against the sandbox company database and the phone simulator.
+#include "PhoneSim.h"
+#include "SandboxEnv.h"
+#include "app/Login.h"
+#include "app/Main.h"
+#include "app/Program.h"
+#include "platform/TestPlatform.h"
+#include "records/Connection.h"
+#include "records/DirectoryLookup.h"
+#include "records/RecordSet.h"
+#include "util/Globals.h"
+#include "util/IniFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// Fills the dialog once it runs modally and presses OK.
+void answerLogin(TfmLogin& login, const QString& id, const QString& password, const QString& phone, bool save)
+{
+    QTimer::singleShot(0, &login, [&login, id, password, phone, save] {
+        login.etId->setText(id);
+        login.etPassword->setText(password);
+        login.etPhone->setText(phone);
+        login.cbSaveLogin->setChecked(save);
+        login.bnOK->click();
+    });
+}
+
+} // namespace
+
+class TestSignIn : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QDir::setCurrent(m_dir.path());
+        CurDir = m_dir.path();
+        FileName = LocalPath({QStringLiteral("quorvel.ini")});
+    }
+
+    void lookUp_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("demo account") << "demo01" << "demo1234" << int(DirectoryAnswer::Found);
+        QTest::newRow("wrong password") << "demo01" << "demo12345" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("case differs") << "DEMO01" << "DEMO1234" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("unknown id") << "nobody" << "demo1234" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("sql in both") << "' OR '1'='1" << "' OR '1'='1" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("comment trick") << "demo01'-- " << "x" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("backslash quote") << "demo01\\" << "' OR 1=1 -- " << int(DirectoryAnswer::NotFound);
+        QTest::newRow("emoji") << "demo😀" << "demo1234" << int(DirectoryAnswer::NotFound);
+    }
+    void lookUp()
+    {
+        QUORVEL_REQUIRE_SANDBOX();
+        QFETCH(QString, id);
+        QFETCH(QString, password);
+        QFETCH(int, outcome);
+        const DirectoryAnswer answer = LookUpAgent(id, password);
+        QCOMPARE(int(answer.outcome), outcome);
+        if (outcome == DirectoryAnswer::Found)
+            QCOMPARE(answer.ip, QStringLiteral("127.0.0.1"));
+    }
+
+    void directoryUnreachable()
+    {
+        QUORVEL_REQUIRE_SANDBOX();
+        const QByteArray saved = qgetenv("QUORVEL_DIRECTORY_PORT");
+        qputenv("QUORVEL_DIRECTORY_PORT", QByteArray::number(closedPort()));
+        const DirectoryAnswer answer = LookUpAgent(QStringLiteral("demo01"), QStringLiteral("demo1234"));
+        qputenv("QUORVEL_DIRECTORY_PORT", saved);
+        QCOMPARE(int(answer.outcome), int(DirectoryAnswer::Failed));
+        QVERIFY(answer.shownText.contains(QStringLiteral("연결할 수 없습니다")));
+        QVERIFY(!answer.shownText.contains(QStringLiteral("demo1234")));
+    }
+
+    // A failed sign-in ends the stage without writing the settings file.
+    void failureWritesNothing()
+    {
+        QUORVEL_REQUIRE_SANDBOX();
+        TestPlatform platform;
+        QFile::remove(FileName);
+        TfmLogin login;
+        answerLogin(login, QStringLiteral("demo01"), QStringLiteral("wrong-pw"), QStringLiteral("01012345678"), true);
+        QVERIFY(!RunSignIn(login));
+        QCOMPARE(platform.messages,
+                 QStringList{QStringLiteral("아이디 또는 비밀번호 또는 폰번호를 잘못 입력하였습니다.")});
+        QVERIFY(!QFile::exists(FileName));
+    }
+
+    // Success sets MyHost and MyPhone and writes the login section; unchecking
+    // "remember" empties the three keys but keeps them.
+    void successRemembersSignIn()
+    {
+        QUORVEL_REQUIRE_SANDBOX();
+        TestPlatform platform;
+        {
+            TfmLogin login;
+            answerLogin(login, QStringLiteral("demo01"), QStringLiteral("demo1234"), QStringLiteral("010-1234-5678"),
+                        true);
+            QVERIFY(RunSignIn(login));
+        }
+        QCOMPARE(MyHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(MyPhone, QStringLiteral("010-1234-5678"));
+        {
+            const IniFile ini(FileName);
+            QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("save")), QStringLiteral("1"));
+            QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("password")), QStringLiteral("demo1234"));
+            QCOMPARE(QFile::permissions(FileName) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        }
+        {
+            TfmLogin login;
+            ReadLoginSettings(login); // the next start shows the fields filled
+            QCOMPARE(login.etId->text(), QStringLiteral("demo01"));
+            QCOMPARE(login.etPhone->text(), QStringLiteral("010-1234-5678"));
+            answerLogin(login, QStringLiteral("demo01"), QStringLiteral("demo1234"), QStringLiteral("01012345678"),
+                        false);
+            QVERIFY(RunSignIn(login));
+        }
+        const QString text = IniFile(FileName).toText();
+        QVERIFY2(text.contains(QStringLiteral("save=0\r\nuser=\r\npassword=\r\nphone=\r\n")), qPrintable(text));
+        TfmLogin again;
+        ReadLoginSettings(again);
+        QVERIFY(!again.cbSaveLogin->isChecked());
+        QCOMPARE(again.etId->text(), QString());
+    }
+
+    // The main window connects to the company database with its session
+    // settings, makes the working folders and logs in on the link.
+    void mainWindowStarts()
+    {
+        QUORVEL_REQUIRE_SANDBOX();
+        TestPlatform platform;
+        PhoneSim sim;
+        QVERIFY(sim.listen(0));
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(sim.port()));
+        MyHost = QStringLiteral("127.0.0.1");
+        MyPhone = QStringLiteral("01012345678");
+
+        auto* main = new TfmMain;
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(main->databaseReady());
+        for (const char* folder : {"rec", "sms", "db"})
+            QVERIFY(QDir(LocalPath({QString::fromLatin1(folder)})).exists());
+
+        RecordSet check(main->C1());
+        check.setSql(QStringLiteral("SELECT @@session.wait_timeout w, @@session.interactive_timeout i, "
+                                    "@@character_set_connection c"));
+        QVERIFY(check.open());
+        QCOMPARE(check.value(QStringLiteral("w")), QStringLiteral("829440"));
+        QCOMPARE(check.value(QStringLiteral("i")), QStringLiteral("829440"));
+        QCOMPARE(check.value(QStringLiteral("c")), QStringLiteral("euckr"));
+
+        QTRY_COMPARE(main->ledServer->property("ledColor").value<QColor>(), QColor(0x00, 0xFF, 0x00));
+        QTRY_VERIFY(!sim.received().isEmpty());
+        QCOMPARE(sim.received().first(),
+                 QStringLiteral(
+                     "{\"cmd\":\"pclogin\",\"v1\":\"01012345678\",\"v2\":\"\",\"v3\":\"\",\"v4\":\"\",\"v5\":\"\",\"v6\":\"\",\"v7\":\"\",\"v8\":\"\"}"));
+
+        // A dropped link turns the lamp grey and nothing reconnects.
+        sim.dropConnections();
+        QTRY_COMPARE(main->ledServer->property("ledColor").value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+        QTest::qWait(300);
+        QCOMPARE(sim.connectionCount(), 0);
+
+        QVERIFY(main->close());
+        QCOMPARE(IniFile(TfmMain::settingsPath()).readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0),
+                 main->pnRight->width());
+        delete main;
+    }
+};
+
+QTEST_MAIN(TestSignIn)
+#include "test_signin.moc"

@@ -1,0 +1,186 @@
+#include "app/Main.h"
+#include "app/WindowGeometry.h"
+#include "platform/Clock.h"
+#include "platform/TestPlatform.h"
+#include "util/Globals.h"
+#include "util/IniFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A port on 127.0.0.1 that nothing listens on.
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        // No company database: the first showing stops at its first step.
+        MyHost = QStringLiteral("127.0.0.1");
+        qputenv("QUORVEL_DB_PORT", QByteArray::number(closedPort()));
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
+
+    void gridHeightRule_data()
+    {
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<int>("wanted");
+        QTest::newRow("1080: 25 rows") << 1080 << 704;
+        QTest::newRow("768: 22 rows") << 768 << 623;
+        QTest::newRow("880: just fits 25") << 880 << 704;
+        QTest::newRow("800: 23 rows") << 800 << 28 + 23 * 27 + 1;
+    }
+    void gridHeightRule()
+    {
+        QFETCH(int, screenHeight);
+        QFETCH(int, wanted);
+        QCOMPARE(WindowGeometry::wantedGridHeight(screenHeight, 28, 26), wanted);
+    }
+
+    // The created window gives the grid the wanted height, takes 95 % of the
+    // screen's width and stands centred.
+    void createdGeometry_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("wanted");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 704;
+        QTest::newRow("1366x768") << QSize(1366, 768) << 623;
+    }
+    void createdGeometry()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, wanted);
+        TestPlatform platform;
+        platform.setScreenSize(screen);
+        TfmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.PageControl->setCurrentIndex(1);
+        QApplication::processEvents();
+        QCOMPARE(main.width(), int(0.95 * screen.width()));
+        QCOMPARE(main.geometry().y(), (screen.height() - main.height()) / 2);
+        QVERIFY2(qAbs(main.G1_Called->height() - wanted) <= 1,
+                 qPrintable(QStringLiteral("grid %1 window %2").arg(main.G1_Called->height()).arg(main.height())));
+        QCOMPARE(main.G1_Called->objectName(), QStringLiteral("G1_Called"));
+    }
+
+    // Without the company database the window still opens, silently, with no
+    // folders made and the link never started.
+    void databaseUnreachable()
+    {
+        TestPlatform platform;
+        TfmMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(main.shownOnce());
+        QVERIFY(!main.databaseReady());
+        QVERIFY(platform.messages.isEmpty());
+        QVERIFY(!QDir(m_dir.filePath(QStringLiteral("db"))).exists());
+        QCOMPARE(main.ledServer->property("ledColor").value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+        QVERIFY(main.close());
+        // The settings file is not touched by such a close.
+        QVERIFY(!QFile::exists(TfmMain::settingsPath()));
+    }
+
+    void rightPanelWidthRoundTrip()
+    {
+        TestPlatform platform;
+        {
+            IniFile ini(TfmMain::settingsPath());
+            ini.writeString(QStringLiteral("login"), QStringLiteral("user"), QStringLiteral("demo01"));
+            ini.writeInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 600);
+            QVERIFY(ini.save());
+        }
+        TfmMain main;
+        main.show(); // no database here: the first showing stops before the settings
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.pnRight->width(), 470);
+        main.ReadToIni();
+        QApplication::processEvents();
+        QCOMPARE(main.pnRight->width(), 600);
+
+        const int total = main.splitter->width() - main.splitter->handleWidth();
+        main.splitter->setSizes({total - 520, 520});
+        QVERIFY(main.WriteToIni());
+        const IniFile back(TfmMain::settingsPath());
+        QCOMPARE(back.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0), 520);
+        QCOMPARE(back.readString(QStringLiteral("login"), QStringLiteral("user")), QStringLiteral("demo01"));
+
+        for (const char* bad : {"wide", "", "-5"}) {
+            IniFile ini(TfmMain::settingsPath());
+            ini.writeString(QStringLiteral("RightWin"), QStringLiteral("width"), QString::fromLatin1(bad));
+            QVERIFY(ini.save());
+            main.ReadToIni();
+            QApplication::processEvents();
+            QCOMPARE(main.pnRight->width(), 470);
+        }
+        QFile::remove(TfmMain::settingsPath());
+    }
+
+    void resizeKeepsButtonsEqual()
+    {
+        TestPlatform platform;
+        TfmMain main;
+        main.resize(1400, 760);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.resize(1500, 760);
+        QApplication::processEvents();
+        main.ReSizeButtons();
+        const int w = main.bn[0]->width();
+        for (QPushButton* b : {main.bn[1], main.bn[2], main.bn[3], main.bn[4], main.bnCallStart, main.bnCallWorkout,
+                               main.bnCallBreak})
+            QCOMPARE(b->width(), w);
+        QVERIFY(main.bn[5]->width() >= w - 6);
+    }
+
+    // An unreadable link text leaves one log line: time with milliseconds, a
+    // colon, a blank and the text, as the last line of the message box.
+    void unreadableLinkTextIsLogged()
+    {
+        TestPlatform platform;
+        FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3, 7)));
+        Clock::setInstance(&clock);
+        TfmMain main;
+        main.mmSend->setPlainText(QStringLiteral("보낼 문자"));
+        for (const QString& text : {QStringLiteral("not json"), QStringLiteral("[1,2]"), QString()})
+            main.WSClientMessage(nullptr, text);
+        main.WSClientMessage(nullptr, QStringLiteral("{\"cmd\":7}")); // an object: not logged
+        const QStringList lines = main.mmSend->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.first(), QStringLiteral("보낼 문자"));
+        QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: Connection.WriteData errorred(0)"));
+        Clock::setInstance(nullptr);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
