@@ -69,6 +69,10 @@ public:
     void SendLink(const LinkMessage& message);
     LinkClient* linkClient() const { return m_link; }
 
+    // --- history views ---
+    // Re-runs the outgoing-call, incoming-call and incoming-message views.
+    void QueryAll();
+
     // --- the company database ---
     Connection& C1() const { return *m_c1; }
 
