@@ -60,12 +60,19 @@ user_option() {
     fi
 }
 
+# A random port below the kernel's ephemeral range that nobody listens on.
+# Another process may still take it before mariadbd binds; start_server then
+# tries another.
 free_port() {
-    python3 -c 'import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])
-s.close()'
+    local port tries
+    for tries in $(seq 50); do
+        port=$((20000 + (RANDOM * 32768 + RANDOM) % 12000))
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            echo "$port"
+            return 0
+        fi
+    done
+    die "no free port found on 127.0.0.1"
 }
 
 # Root client on a server's socket; never reads an option file.
@@ -141,8 +148,8 @@ launch() {
 # the meantime. Prints the port.
 start_server() {
     local name="$1" dir="$2"
-    local attempt rc port
-    for attempt in 1 2 3 4 5; do
+    local rc port
+    for _ in 1 2 3 4 5 6 7 8; do
         port="$(free_port)"
         rc=0
         launch "$dir" "$port" || rc=$?
@@ -255,7 +262,6 @@ cmd_start() {
     local root="$1" sample="$2"
     command -v mariadbd >/dev/null || die "mariadbd not found: run scripts/setup-deps.sh"
     command -v mariadb-install-db >/dev/null || die "mariadb-install-db not found: run scripts/setup-deps.sh"
-    command -v python3 >/dev/null || die "python3 not found (used to pick free ports)"
 
     mkdir -p "$root"
     root="$(cd "$root" && pwd)"
