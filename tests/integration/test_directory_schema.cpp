@@ -10,19 +10,19 @@ class TestDirectorySchema : public QObject {
     Q_OBJECT
 
 private slots:
-    void comparesExactly_data()
-    {
+    void comparesExactly_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("found");
         QTest::newRow("as stored") << QStringLiteral("demo01") << QStringLiteral("demo1234") << true;
         QTest::newRow("password case") << QStringLiteral("demo01") << QStringLiteral("Demo1234") << false;
         QTest::newRow("id case") << QStringLiteral("Demo01") << QStringLiteral("demo1234") << false;
-        QTest::newRow("password trailing blank") << QStringLiteral("demo01") << QStringLiteral("demo1234 ") << false;
-        QTest::newRow("id trailing blank") << QStringLiteral("demo01 ") << QStringLiteral("demo1234") << false;
+        QTest::newRow("password trailing blank")
+            << QStringLiteral("demo01") << QStringLiteral("demo1234 ") << false;
+        QTest::newRow("id trailing blank")
+            << QStringLiteral("demo01 ") << QStringLiteral("demo1234") << false;
     }
-    void comparesExactly()
-    {
+    void comparesExactly() {
         QUORVEL_REQUIRE_SANDBOX();
         QFETCH(QString, id);
         QFETCH(QString, password);
