@@ -104,12 +104,13 @@ if [ -z "${QUORVEL_LINK_PORT:-}" ]; then
 fi
 
 # The remembered sign-in; the file holds a password, so only its owner reads it.
-# Other sections of an existing file (the console's own settings) are kept.
+# Other sections of an existing file (the console's own settings) are kept;
+# lines end in CR LF, as the console writes them.
 INI="$WORK_DIR/quorvel.ini"
 (
     umask 077
     {
-        printf '[login]\nsave=1\nuser=demo01\npassword=demo1234\nphone=01012345678\n\n'
+        printf '[login]\r\nsave=1\r\nuser=demo01\r\npassword=demo1234\r\nphone=01012345678\r\n\r\n'
         if [ -f "$INI" ]; then
             awk 'NR == 1 { sub(/^\xef\xbb\xbf/, "") }
                  /^\[/ { skip = ($0 ~ /^\[login\][[:space:]]*$/) }
