@@ -64,8 +64,8 @@ user_option() {
 # Another process may still take it before mariadbd binds; start_server then
 # tries another.
 free_port() {
-    local port tries
-    for tries in $(seq 50); do
+    local port
+    for _ in $(seq 50); do
         port=$((20000 + (RANDOM * 32768 + RANDOM) % 12000))
         if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
             echo "$port"
@@ -92,7 +92,9 @@ pid_alive() {
 }
 
 pid_from_file() {
-    [ -f "$1" ] && tr -dc '0-9' <"$1" || true
+    if [ -f "$1" ]; then
+        tr -dc '0-9' <"$1"
+    fi
 }
 
 show_log_tail() {

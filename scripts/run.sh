@@ -20,7 +20,9 @@ SCREENSHOT=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --screenshot)
-        [ $# -ge 2 ] && [ -n "$2" ] || usage
+        if [ $# -lt 2 ] || [ -z "$2" ]; then
+            usage
+        fi
         SCREENSHOT="$(realpath -m -- "$2")"
         shift 2
         ;;
@@ -132,6 +134,7 @@ if [ -z "$SCREENSHOT" ]; then
 fi
 
 # On the virtual screen: start the console, wait, shoot, then close it.
+# shellcheck disable=SC2016 # expanded by the inner shell
 SHOOT='
 console="$1" file="$2" delay="$3"
 "$console" &
