@@ -158,11 +158,12 @@ bool TfmMain::FormClose()
 {
     // After a first showing that stopped at the database step the panel width
     // was never read, so writing it would replace the agent's stored width.
+    // A settings file that cannot be written is reported, but the window still
+    // closes: only the panel width is lost, and an agent must always be able
+    // to end the program.
     QString error;
-    if (m_shown && m_databaseReady && !WriteToIni(&error)) {
+    if (m_shown && m_databaseReady && !WriteToIni(&error))
         Platform::instance().showMessage(this, error);
-        return false;
-    }
     m_link->deactivate();
     return true;
 }

@@ -6,7 +6,7 @@
 #include <QtGlobal>
 
 // The sandbox MariaDB that scripts/test.sh starts and announces through the
-// environment. Directory and company databases run on the same local server.
+// environment: the directory and the company database, each on its own local server.
 namespace SandboxEnv {
 
 inline bool available() {

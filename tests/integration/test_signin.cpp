@@ -195,6 +195,30 @@ private slots:
                  main->pnRight->width());
         delete main;
     }
+
+    // A working folder where nothing can be made or written: the window still
+    // opens and works, the failed settings write is reported, and it closes.
+    void unwritableWorkingFolder()
+    {
+        QUORVEL_REQUIRE_SANDBOX();
+        TestPlatform platform;
+        PhoneSim sim;
+        QVERIFY(sim.listen(0));
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(sim.port()));
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral("/proc")));
+        {
+            TfmMain main;
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+            QVERIFY(main.databaseReady());
+            QTRY_VERIFY(!sim.received().isEmpty());
+            QVERIFY(main.close());
+            QCOMPARE(platform.messages.size(), 1);
+        }
+        QDir::setCurrent(saved);
+        CurDir = saved;
+    }
 };
 
 QTEST_MAIN(TestSignIn)
