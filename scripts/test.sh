@@ -24,6 +24,8 @@ trap 'exit 143' TERM
 bash scripts/mariadb-sandbox.sh start "$SANDBOX" --sample
 # shellcheck source=/dev/null
 source "$SANDBOX/env"
+# Integration tests fail, rather than skip, if the endpoints go missing.
+export QUORVEL_SANDBOX_REQUIRED=1
 
 cd "$BUILD_DIR"
 ctest --output-on-failure "$@"

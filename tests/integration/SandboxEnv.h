@@ -37,6 +37,8 @@ inline bool openCompany(Connection& connection) {
 // Skips the current test function when the sandbox is not running.
 #define QUORVEL_REQUIRE_SANDBOX()                                                                            \
     do {                                                                                                     \
+        if (!SandboxEnv::available() && qEnvironmentVariableIsSet("QUORVEL_SANDBOX_REQUIRED"))               \
+            QFAIL("the sandbox was to be running but its endpoints are not set");                            \
         if (!SandboxEnv::available())                                                                        \
             QSKIP("sandbox not running: scripts/test.sh starts it");                                         \
     } while (false)
