@@ -22,6 +22,7 @@ class Connection;
 class RecordSet;
 class LinkClient;
 class LinkMessage;
+class HistoryModel;
 
 // The mirrored call state of the phone.
 enum TCallStatus { csNone = 0, csCalling = 1, csConnected = 2, csHangUp = 3 };
@@ -72,6 +73,20 @@ public:
     // --- history views ---
     // Re-runs the outgoing-call, incoming-call and incoming-message views.
     void QueryAll();
+    void QueryCalled();
+    void QueryRing();
+    void QuerySMS();
+    // Applies the period chosen in a period box to that box's view.
+    void SetTerm(QComboBox* box);
+    void cbTermChange(QComboBox* box);
+    void dpChange();
+    void cbResult_CalledChange();
+    void G1_CalledHeaderClick(int column);
+    void G1_CalledCellDblClick(int column, int row);
+    void S1_CalledDataChange();
+    void bnEdit_CalledClick();
+    // The model of history view 0 (outgoing calls), 1 (incoming calls) or 2 (messages).
+    HistoryModel* historyModel(int view) const { return m_history.at(static_cast<std::size_t>(view)); }
 
     // --- the company database ---
     Connection& C1() const { return *m_c1; }
@@ -180,7 +195,12 @@ private:
     QWidget* buildUserDataPage();
     void setLed(QFrame* led, const QColor& color);
     bool connectDatabase();
+    // Model, grid wiring and handlers of history view 0, 1 or 2.
+    void wireHistoryView(int view);
+    // Sets and runs a view's statement; a failure shows the statement.
+    bool runView(RecordSet* records, const QString& sql);
 
+    std::array<HistoryModel*, 3> m_history{};
     Connection* m_c1 = nullptr;
     LinkClient* m_link = nullptr;
     bool m_shown = false;

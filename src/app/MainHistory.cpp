@@ -1,4 +1,233 @@
-// The history views: outgoing calls, incoming calls, incoming messages.
+// The history views: outgoing calls, incoming calls, incoming messages; their
+// period presets, the sort of the outgoing calls, the row mark and the result edit.
 #include "app/Main.h"
 
-void TfmMain::QueryAll() {}
+#include "app/ErrorReport.h"
+#include "platform/Platform.h"
+#include "records/Connection.h"
+#include "records/EditCalledData.h"
+#include "records/HistoryGrid.h"
+#include "records/HistoryModel.h"
+#include "records/RecordSet.h"
+#include "records/Statements.h"
+#include "util/Develop.h"
+#include "util/Globals.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+void TfmMain::wireHistoryView(int view)
+{
+    struct Parts {
+        RecordSet* records;
+        QTableView* grid;
+        QComboBox* term;
+        std::vector<GridColumn> columns;
+    };
+    const Parts parts = view == 0   ? Parts{Q1_Called, G1_Called, cbTerm_Called, HistoryGrid::calledColumns()}
+                        : view == 1 ? Parts{Q1_Ring, G1_Ring, cbTerm_Ring, HistoryGrid::ringColumns()}
+                                    : Parts{Q1_SMS, G1_SMS, cbTerm_SMS, HistoryGrid::smsColumns()};
+    RecordSet* records = parts.records;
+    QTableView* grid = parts.grid;
+    // The model belongs to its record set and goes with it.
+    auto* model = new HistoryModel(*records, parts.columns, records);
+    m_history.at(static_cast<std::size_t>(view)) = model;
+    HistoryGrid::bind(grid, model);
+
+    QComboBox* term = parts.term;
+    connect(term, &QComboBox::activated, this, [this, term] { cbTermChange(term); });
+
+    // The grid's current row is the record set's current row, both ways.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [records](const QModelIndex& current) {
+                if (current.isValid())
+                    records->setRecNo(current.row() + 1);
+            });
+    connect(records, &RecordSet::currentChanged, grid, [grid, records, model] {
+        const int row = records->recNo() - 1;
+        if (row >= 0 && grid->currentIndex().row() != row)
+            grid->setCurrentIndex(model->index(row, 0));
+    });
+
+    if (view != 0)
+        return;
+    connect(dpCalledFrom, &QDateEdit::dateChanged, this, &TfmMain::dpChange);
+    connect(dpCalledTo, &QDateEdit::dateChanged, this, &TfmMain::dpChange);
+    connect(cbResult_Called, &QComboBox::activated, this, &TfmMain::cbResult_CalledChange);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmMain::G1_CalledHeaderClick);
+    connect(grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { G1_CalledCellDblClick(index.column(), index.row()); });
+    connect(records, &RecordSet::changed, this, &TfmMain::S1_CalledDataChange);
+    connect(records, &RecordSet::currentChanged, this, &TfmMain::S1_CalledDataChange);
+    connect(bnEdit_Called, &QPushButton::clicked, this, &TfmMain::bnEdit_CalledClick);
+    S1_CalledDataChange();
+}
+
+bool TfmMain::runView(RecordSet* records, const QString& sql)
+{
+    records->setSql(sql);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = records->open();
+    QApplication::restoreOverrideCursor();
+    // The statement itself, not the database's words; the view stays empty.
+    if (!ok)
+        Platform::instance().showMessage(this, records->sql());
+    return ok;
+}
+
+void TfmMain::QueryAll()
+{
+    QueryCalled();
+    QueryRing();
+    QuerySMS();
+}
+
+void TfmMain::QueryCalled()
+{
+    runView(Q1_Called, Statements::calledView(Statements::escaperFor(C1()), MyUCode, dpCalledFrom->date(),
+                                              dpCalledTo->date(), cbResult_Called->currentIndex(), Key_Called_Sort,
+                                              Id_Called_Sort));
+}
+
+void TfmMain::QueryRing()
+{
+    runView(Q1_Ring,
+            Statements::ringView(Statements::escaperFor(C1()), MyUCode, dpRingFrom->date(), dpRingTo->date()));
+}
+
+void TfmMain::QuerySMS()
+{
+    runView(Q1_SMS, Statements::smsView(Statements::escaperFor(C1()), MyUCode, dpSMSFrom->date(), dpSMSTo->date()));
+}
+
+void TfmMain::cbTermChange(QComboBox* box)
+{
+    SetTerm(box);
+}
+
+void TfmMain::SetTerm(QComboBox* box)
+{
+    const int index = box->currentIndex();
+    if (index < 0)
+        return;
+    const int view = box->property("tag").toInt();
+    RunGuarded(this, [&] {
+        // The period comes from the server's clock, not the desktop's.
+        Q1_Temp->setSql(Statements::periodPreset(index));
+        if (!Q1_Temp->open())
+            throw AppError(Q1_Temp->lastError());
+        const QDate first = Q1_Temp->dateValue(u"begindate"_s);
+        const QDate last = Q1_Temp->dateValue(u"enddate"_s);
+        Q1_Temp->close();
+        QDateEdit* from = view == 0 ? dpCalledFrom : view == 1 ? dpRingFrom : dpSMSFrom;
+        QDateEdit* to = view == 0 ? dpCalledTo : view == 1 ? dpRingTo : dpSMSTo;
+        {
+            // Setting the boxes must not query by itself: the view runs once, below.
+            const QSignalBlocker blockFrom(from);
+            const QSignalBlocker blockTo(to);
+            from->setDate(first);
+            to->setDate(last);
+        }
+        if (view == 0)
+            QueryCalled();
+        else if (view == 1)
+            QueryRing();
+        else
+            QuerySMS();
+    });
+    Q1_Temp->setSql(QString());
+}
+
+void TfmMain::dpChange()
+{
+    // Only the agent's changes count; the dates set while the window is made do not.
+    if (!shownOnce())
+        return;
+    QueryCalled();
+}
+
+void TfmMain::cbResult_CalledChange()
+{
+    QueryCalled();
+}
+
+void TfmMain::G1_CalledHeaderClick(int column)
+{
+    const std::vector<GridColumn>& columns = historyModel(0)->columns();
+    if (column < 0 || column >= static_cast<int>(columns.size()))
+        return;
+    Key_Called_Sort = column == 0 ? u"Id"_s : columns[static_cast<std::size_t>(column)].field;
+    // Alternates on every click, whichever column; only "asc" exactly turns to "desc".
+    Id_Called_Sort = Id_Called_Sort == u"asc"_s ? u"desc"_s : u"asc"_s;
+    QueryCalled();
+}
+
+void TfmMain::G1_CalledCellDblClick(int /*column*/, int row)
+{
+    if (CallStatus != csNone)
+        return;
+    const int view = G1_Called->property("tag").toInt();
+    TPage& page = Page.at(static_cast<std::size_t>(view));
+    HistoryModel* model = historyModel(view);
+    if (page.Row == row) {
+        page.Row = -1;
+        model->setMarkedRow(-1);
+    } else {
+        page.Row = row;
+        model->setMarkedRow(row);
+        et[0]->setText(Q1_Called->value(u"number"_s));
+    }
+    // The window's caption stays the product name.
+}
+
+void TfmMain::S1_CalledDataChange()
+{
+    bnEdit_Called->setEnabled(Q1_Called->recNo() > 0);
+}
+
+void TfmMain::bnEdit_CalledClick()
+{
+    TfmEditCalledData* dialog = fmEditCalledData;
+    if (!dialog || Q1_Called->recNo() <= 0)
+        return;
+    // The row shown in the dialog is the row written, even if the view is
+    // queried again while the dialog is open.
+    const int id = Q1_Called->intValue(u"Id"_s);
+    dialog->lbNumber->setText(AddToHiphone(Q1_Called->value(u"number"_s)));
+    dialog->mmNote->setPlainText(Q1_Called->value(u"note"_s));
+    dialog->SetResultBtn(Q1_Called->intValue(u"result"_s));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+
+    std::optional<QString> note;
+    if (dialog->memoChanged())
+        note = dialog->mmNote->toPlainText();
+    const QString refused = note ? Statements::refusal({*note}) : QString();
+    if (!refused.isEmpty()) {
+        Platform::instance().showMessage(this, refused);
+        return;
+    }
+    const std::optional<QString> update =
+        Statements::updateCalled(Statements::escaperFor(C1()), id, dialog->chosenResult(), note);
+    if (update && !C1().execute(*update))
+        Platform::instance().showMessage(this, *update);
+
+    // The same period, filter and sort again; the agent stays on the row edited.
+    const int at = Q1_Called->recNo();
+    if (!Q1_Called->refresh()) {
+        ReportError(this, Q1_Called->lastError());
+        return;
+    }
+    Q1_Called->setRecNo(qMin(at, Q1_Called->rowCount()));
+}

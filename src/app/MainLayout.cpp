@@ -2,6 +2,9 @@
 // objectName so it can be found by name ("lb%d", "bn%d", ...).
 #include "app/Main.h"
 #include "app/Widgets.h"
+#include "records/HistoryGrid.h"
+#include "records/HistoryModel.h"
+#include "records/RecordSet.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,8 +12,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -55,6 +60,19 @@ QWidget* captionColumn(QWidget* parent, QLabel*& up, const QString& upName, cons
     layout->addWidget(line);
     layout->addWidget(down, 1);
     return column;
+}
+
+// A small magnifier for the icon-only search button.
+QIcon searchIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 2));
+    painter.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+    painter.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -320,7 +338,40 @@ QWidget* TfmMain::buildUserDataPage()
     page->setObjectName(QStringLiteral("tsUserData"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The customer list is laid out but has no data source: nothing here acts.
+    auto* bar = makePanel(page, QStringLiteral("pnFilter_UserData"));
+    bar->setFixedHeight(kBarHeight);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 3, 3, 3);
+    row->setSpacing(4);
+    row->addWidget(barCaption(bar, QStringLiteral("보기조건")));
+    row->addWidget(makeLabel(bar, QString(), QStringLiteral("최근결과")));
+    auto* result = new QComboBox(bar);
+    result->setObjectName(QStringLiteral("cbResult_UserData"));
+    result->setFixedWidth(110);
+    row->addWidget(result);
+    auto* open = new QRadioButton(QStringLiteral("미완료만 보기"), bar);
+    open->setObjectName(QStringLiteral("rbOpen_UserData"));
+    open->setChecked(true);
+    auto* all = new QRadioButton(QStringLiteral("전체자료보기"), bar);
+    all->setObjectName(QStringLiteral("rbAll_UserData"));
+    row->addWidget(open);
+    row->addWidget(all);
+    QPushButton* search = makeButton(bar, QStringLiteral("bnSearch_CallData"), QString());
+    search->setIcon(searchIcon());
+    search->setFixedSize(kCallButtonHeight, kCallButtonHeight);
+    row->addWidget(search);
+    row->addStretch(1);
+    for (const auto& [name, caption] : {std::pair{"bnEdit_UserData", u"자료수정"}, std::pair{"bnDelete_UserData", u"자료삭제"},
+                                        std::pair{"bnDone_UserData", u"완료처리"}}) {
+        QPushButton* b = makeButton(bar, QLatin1String(name), QString::fromUtf16(caption));
+        b->setFixedSize(kCallButtonWidth, kCallButtonHeight);
+        row->addWidget(b);
+    }
+    layout->addWidget(bar);
     G1_UserData = makeGrid(page, QStringLiteral("G1_UserData"), kGridHeaderHeight, kGridRowHeight);
+    HistoryGrid::bind(G1_UserData, new HistoryModel(*Q1_UserData, HistoryGrid::userDataColumns(), Q1_UserData));
     layout->addWidget(G1_UserData, 1);
     return page;
 }
@@ -348,6 +399,9 @@ QWidget* TfmMain::buildHistoryPage(int view)
     term->setObjectName(QStringLiteral("cbTerm_") + s);
     term->setFixedWidth(90);
     term->setProperty("tag", view);
+    term->addItems({QStringLiteral("오늘"), QStringLiteral("어제"), QStringLiteral("그제"), QStringLiteral("이번주"),
+                    QStringLiteral("지난주"), QStringLiteral("이번달"), QStringLiteral("지닌달")});
+    term->setCurrentIndex(-1); // no period is chosen at start
     auto* from = makeDateBox(bar, QStringLiteral("dp") + s + QStringLiteral("From"));
     auto* to = makeDateBox(bar, QStringLiteral("dp") + s + QStringLiteral("To"));
     from->setProperty("tag", view);
@@ -395,6 +449,7 @@ QWidget* TfmMain::buildHistoryPage(int view)
     }
     layout->addWidget(bar);
     layout->addWidget(grid, 1);
+    wireHistoryView(view);
     return page;
 }
 

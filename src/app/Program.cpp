@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
+#include "records/EditCalledData.h"
 #include "util/Globals.h"
 #include "util/IniFile.h"
 
@@ -83,6 +84,8 @@ int RunProgram(QApplication& app)
 
     fmMain = new TfmMain;
     fmMain->setAttribute(Qt::WA_DeleteOnClose);
+    // Lives as long as the main window, hidden between edits.
+    fmEditCalledData = new TfmEditCalledData(fmMain);
     CloseRequest::install(fmMain);
     fmMain->show();
     return app.exec();

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// "결과수정": corrects the result and memo of a past call. Created once at
+// start and reused; the caller fills it, shows it modally and reads the two
+// change marks afterwards.
+class TfmEditCalledData : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfmEditCalledData(QWidget* parent = nullptr);
+    ~TfmEditCalledData() override;
+
+    void FormCreate();
+    // Clears both change marks and disables "확인".
+    void FormShow();
+    // Every result button to the button face, then button n (1 to 6) green.
+    void SetResultBtn(int n);
+
+    // The change marks: the chosen result (0 = untouched, else 1 to 6) and
+    // whether the memo was edited.
+    int chosenResult() const;
+    bool memoChanged() const;
+
+    QLabel* lbNumber = nullptr;
+    QLabel* lbResult = nullptr;
+    std::array<QPushButton*, 6> bn{}; // bn1..bn6, tags 1..6
+    QPlainTextEdit* mmNote = nullptr;
+    QFrame* pnMenu = nullptr;
+    QPushButton* bnOK = nullptr;
+    QPushButton* bnCancel = nullptr;
+
+    static QColor green() { return QColor(0x00, 0xFF, 0x00); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void bnClick(int number);
+    void mmNoteChange();
+    void bnOKClick();
+    void bnCancelClick();
+    void buildLayout();
+};
+
+extern TfmEditCalledData* fmEditCalledData;

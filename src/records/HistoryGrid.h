@@ -1,0 +1,24 @@
+#pragma once
+
+#include "records/HistoryModel.h"
+
+#include <vector>
+
+class QTableView;
+
+// The columns of the console's grids and how a grid shows them.
+namespace HistoryGrid {
+
+// Width of a column that names none.
+constexpr int kDefaultWidth = 90;
+
+std::vector<GridColumn> calledColumns();   // outgoing calls
+std::vector<GridColumn> ringColumns();     // incoming calls
+std::vector<GridColumn> smsColumns();      // incoming messages
+std::vector<GridColumn> userDataColumns(); // the customer list (never filled)
+
+// Puts the model on the grid: column widths, hidden and stretching columns,
+// centred check boxes, silver grid lines and a grey selection.
+void bind(QTableView* grid, HistoryModel* model);
+
+} // namespace HistoryGrid

@@ -1,0 +1,133 @@
+#include "records/HistoryModel.h"
+
+#include "records/RecordSet.h"
+
+HistoryModel::HistoryModel(RecordSet& records, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_records(&records), m_columns(std::move(columns))
+{
+    resolveColumns();
+    connect(m_records, &RecordSet::aboutToChange, this, [this] { beginResetModel(); });
+    connect(m_records, &RecordSet::changed, this, [this] {
+        resolveColumns();
+        endResetModel();
+    });
+}
+
+void HistoryModel::resolveColumns()
+{
+    m_source.assign(m_columns.size(), -1);
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        if (!m_columns[c].field.isEmpty())
+            m_source[c] = m_records->columnIndex(m_columns[c].field);
+    }
+    m_rows = m_records->rowCount();
+}
+
+int HistoryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int HistoryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QString HistoryModel::displayText(int row, int column) const
+{
+    const GridColumn& spec = m_columns[static_cast<std::size_t>(column)];
+    const int source = m_source[static_cast<std::size_t>(column)];
+    switch (spec.show) {
+    case GridColumn::Show::RowNumber:
+        return QString::number(row + 1);
+    case GridColumn::Show::Check:
+        return {};
+    case GridColumn::Show::Date: {
+        const QByteArrayView raw = m_records->bytes(row, source);
+        return QString::fromLatin1(raw.first(qMin<qsizetype>(raw.size(), 10)));
+    }
+    case GridColumn::Show::Time: {
+        // "HH:MM:SS" (or a date and time): drop the seconds and any date.
+        QByteArrayView raw = m_records->bytes(row, source);
+        const qsizetype blank = raw.lastIndexOf(' ');
+        if (blank >= 0)
+            raw = raw.sliced(blank + 1);
+        const qsizetype first = raw.indexOf(':');
+        const qsizetype last = raw.lastIndexOf(':');
+        if (first >= 0 && last > first)
+            raw = raw.first(last);
+        return QString::fromLatin1(raw);
+    }
+    case GridColumn::Show::Text:
+        break;
+    }
+    QString text = m_records->text(row, source);
+    // A memo's line breaks would draw lines over each other in a one-line cell.
+    if (text.contains(u'\n') || text.contains(u'\r')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(u'\n', u' ').replace(u'\r', u' ');
+    }
+    return text;
+}
+
+QVariant HistoryModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int row = index.row();
+    const int column = index.column();
+    const GridColumn& spec = m_columns[static_cast<std::size_t>(column)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(row, column);
+    case Qt::ToolTipRole:
+        if (spec.show == GridColumn::Show::Text)
+            return m_records->text(row, m_source[static_cast<std::size_t>(column)]);
+        return {};
+    case Qt::CheckStateRole: {
+        const int source = m_source[static_cast<std::size_t>(column)];
+        if (spec.show != GridColumn::Show::Check || source < 0)
+            return {};
+        return m_records->bytes(row, source) == "1" ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole:
+        return spec.centred ? QVariant(Qt::Alignment(Qt::AlignCenter))
+                            : QVariant(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::ForegroundRole:
+        return spec.foreground.isValid() ? QVariant(spec.foreground) : QVariant();
+    case Qt::BackgroundRole:
+        return row == m_marked ? QVariant(markColor()) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[static_cast<std::size_t>(section)].caption;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+void HistoryModel::setMarkedRow(int row)
+{
+    if (row == m_marked)
+        return;
+    const int old = m_marked;
+    m_marked = row;
+    for (int r : {old, row}) {
+        if (r >= 0 && r < m_rows)
+            emit dataChanged(index(r, 0), index(r, columnCount() - 1), {Qt::BackgroundRole});
+    }
+}

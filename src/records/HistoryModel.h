@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+class RecordSet;
+
+// One column of a history grid: what it shows and how.
+struct GridColumn {
+    enum class Show {
+        RowNumber, // running row number, 1 for the first row
+        Text,      // the text as stored (line breaks shown as blanks)
+        Date,      // the day of a date or date and time, YYYY-MM-DD
+        Time,      // hours and minutes, "hh:mm"
+        Check,     // a check box, ticked for "1"
+    };
+    QString caption;
+    QString field; // column of the statement, matched ignoring case; empty for the row number
+    Show show = Show::Text;
+    int width = 0; // pixels; 0 takes the grid's default
+    bool centred = true;
+    bool stretch = false; // takes the width the other columns leave
+    bool hidden = false;
+    QColor foreground; // invalid: the grid's text colour
+};
+
+// A read-only table over the rows of a record set. Every cell is read from
+// the record set when asked for, so a million rows cost no more than the
+// record set's own bytes and each data() call does a fixed amount of work.
+// The model resets itself whenever the record set's rows are replaced.
+class HistoryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    HistoryModel(RecordSet& records, std::vector<GridColumn> columns, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const std::vector<GridColumn>& columns() const { return m_columns; }
+    RecordSet& records() const { return *m_records; }
+
+    // The row shown with the mark colour; -1 for none. The mark is a row
+    // position and stays when the rows are replaced.
+    int markedRow() const { return m_marked; }
+    void setMarkedRow(int row);
+    static QColor markColor() { return QColor(0xFF, 0xEC, 0xB3); }
+
+private:
+    void resolveColumns();
+    QString displayText(int row, int column) const;
+
+    RecordSet* m_records;
+    std::vector<GridColumn> m_columns;
+    std::vector<int> m_source; // record set column of each grid column, -1 when missing
+    int m_rows = 0;
+    int m_marked = -1;
+};
