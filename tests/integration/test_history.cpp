@@ -1,0 +1,543 @@
+// The history views, period presets, row mark and result edit of the main
+// window against the sandbox company database.
+#include "SandboxEnv.h"
+#include "app/Main.h"
+#include "platform/TestPlatform.h"
+#include "records/Connection.h"
+#include "records/EditCalledData.h"
+#include "records/HistoryModel.h"
+#include "records/RecordSet.h"
+#include "util/Globals.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Rows of this test carry these user codes and numbers; they are removed afterwards.
+const QString kAgent = u"T9hist"_s;
+const QString kOther = u"T9oth"_s;
+const QString kCalledTwice = u"0107770001"_s; // called by both agents
+const QString kNeverCalled = u"0107770002"_s;
+
+// The agent's outgoing calls: days before today and result.
+struct Call {
+    int daysAgo;
+    int result;
+};
+const QList<Call> kCalls{{0, 1}, {0, 0}, {1, 2}, {2, 3}, {3, 7}, {6, 4}, {7, 5}, {8, 6},
+                         {13, 3}, {20, 1}, {27, 2}, {31, 3}, {33, 4}, {45, 5}, {62, 1}, {70, 6}};
+const QList<int> kRings{0, 0, 1, 2, 6, 8, 20, 40};
+const QList<int> kMessages{0, 1, 3, 9, 35};
+
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void choose(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Connection m_db; // the test's own connection, for fixtures and checks
+    QDate m_today;   // the server's CURDATE()
+    int m_twiceOwnId = 0;
+
+    QString scalar(const QString& sql)
+    {
+        RecordSet rs(m_db);
+        rs.setSql(sql);
+        if (!rs.open() || rs.rowCount() != 1)
+            return u"<failed: "_s + rs.lastError() + u'>';
+        return rs.text(0, 0);
+    }
+
+    bool exec(const QString& sql)
+    {
+        const bool ok = m_db.execute(sql);
+        if (!ok)
+            qWarning() << sql << m_db.lastError();
+        return ok;
+    }
+
+    void removeFixtures()
+    {
+        if (!m_db.isOpen())
+            return;
+        for (const char* table : {"called", "ring", "sms"})
+            exec(u"DELETE FROM %1 WHERE ucode IN ('%2','%3');"_s.arg(QLatin1String(table), kAgent, kOther));
+    }
+
+    // A main window on the sandbox, signed in as the test agent, showing the
+    // outgoing calls with all of the fixture in its dates.
+    std::unique_ptr<TfmMain> openMain()
+    {
+        MyUCode = kAgent;
+        auto main = std::make_unique<TfmMain>();
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main.get()) || !main->databaseReady())
+            return nullptr;
+        main->PageControl->setCurrentIndex(1);
+        for (QDateEdit* from : {main->dpCalledFrom, main->dpRingFrom, main->dpSMSFrom}) {
+            const QSignalBlocker block(from);
+            from->setDate(m_today.addDays(-100));
+        }
+        for (QDateEdit* to : {main->dpCalledTo, main->dpRingTo, main->dpSMSTo}) {
+            const QSignalBlocker block(to);
+            to->setDate(m_today);
+        }
+        main->cbResult_Called->addItems(
+            {u"전체"_s, u"상담완료"_s, u"재통화예약"_s, u"관심없음"_s, u"가입완료"_s, u"결번"_s, u"부재"_s});
+        main->cbResult_Called->setCurrentIndex(0);
+        main->QueryAll();
+        return main;
+    }
+
+    static int column(const TfmMain& main, int view, const QString& field)
+    {
+        const auto& columns = main.historyModel(view)->columns();
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+            if (columns[static_cast<std::size_t>(c)].field == field)
+                return c;
+        }
+        return -1;
+    }
+
+    static QString cell(const TfmMain& main, int view, int row, const QString& field, int role = Qt::DisplayRole)
+    {
+        const HistoryModel* model = main.historyModel(view);
+        return model->data(model->index(row, column(main, view, field)), role).toString();
+    }
+
+    // Opens the result dialog on the current row; `act` runs inside it.
+    static void editCurrentRow(TfmMain& main, const std::function<void(TfmEditCalledData&)>& act)
+    {
+        QTimer::singleShot(0, fmEditCalledData, [act] { act(*fmEditCalledData); });
+        main.bnEdit_Called->click();
+    }
+
+    // The period each preset stands for, from the server's today.
+    QPair<QDate, QDate> expectedPeriod(int index) const
+    {
+        const QDate t = m_today;
+        const QDate monday = t.addDays(1 - t.dayOfWeek());
+        const QDate firstOfMonth(t.year(), t.month(), 1);
+        const QDate firstOfLast = firstOfMonth.addMonths(-1);
+        switch (index) {
+        case 0: return {t, t};
+        case 1: return {t.addDays(-1), t.addDays(-1)};
+        case 2: return {t.addDays(-2), t.addDays(-2)};
+        case 3: return {monday, t};
+        case 4: return {monday.addDays(-7), monday.addDays(-1)};
+        case 5: return {firstOfMonth, t};
+        default: return {firstOfLast, firstOfMonth.addDays(-1)};
+        }
+    }
+
+    int countIn(const QList<int>& daysAgo, QPair<QDate, QDate> period) const
+    {
+        int n = 0;
+        for (int d : daysAgo) {
+            const QDate day = m_today.addDays(-d);
+            n += day >= period.first && day <= period.second;
+        }
+        return n;
+    }
+
+    QList<int> callDays() const
+    {
+        QList<int> days;
+        for (const Call& c : kCalls)
+            days << c.daysAgo;
+        return days << 0; // the agent's call to kCalledTwice
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QUORVEL_REQUIRE_SANDBOX();
+        QDir::setCurrent(m_dir.path());
+        MyHost = SandboxEnv::host();
+        qputenv("QUORVEL_DB_PORT", QByteArray::number(SandboxEnv::companyPort()));
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(closedPort()));
+        QVERIFY2(SandboxEnv::openCompany(m_db), qPrintable(m_db.lastError()));
+        m_today = QDate::fromString(scalar(u"SELECT CURDATE();"_s), Qt::ISODate);
+        QVERIFY(m_today.isValid());
+        removeFixtures();
+
+        int i = 0;
+        for (const Call& c : kCalls) {
+            QVERIFY(exec(u"INSERT INTO called (ucode,date,time,number,calltime,recfile,result,note) VALUES "
+                         "('%1',CURDATE()-INTERVAL %2 DAY,'%3','01055500%4',%5,'rec%4.mp3',%6,'%7');"_s.arg(kAgent)
+                             .arg(c.daysAgo)
+                             .arg(QTime(9, 0).addSecs(i * 997).toString(u"HH:mm:ss"_s))
+                             .arg(i, 2, 10, QLatin1Char('0'))
+                             .arg(30 + i)
+                             .arg(c.result)
+                             .arg(i == 1 ? u"첫 줄\\n둘째 줄"_s : u"메모 %1"_s.arg(i))));
+            ++i;
+        }
+        // kCalledTwice: the agent's call, then a later row (larger Id, older day) of another agent.
+        QVERIFY(exec(u"INSERT INTO called (ucode,date,time,number,result,note) VALUES "
+                     "('%1',CURDATE(),'08:00:00','%2',1,'내 메모');"_s.arg(kAgent, kCalledTwice)));
+        m_twiceOwnId = static_cast<int>(m_db.lastInsertId());
+        QVERIFY(exec(u"INSERT INTO called (ucode,date,time,number,result,note) VALUES "
+                     "('%1',CURDATE()-INTERVAL 5 DAY,'17:30:45','%2',4,'다른 상담원 메모');"_s.arg(kOther,
+                                                                                                  kCalledTwice)));
+        for (int d : kRings) {
+            const QString number = d == 0 ? kCalledTwice : d == 1 ? kNeverCalled : u"01055500%1"_s.arg(d, 2, 10, QLatin1Char('0'));
+            QVERIFY(exec(u"INSERT INTO ring (ucode,date,time,number) VALUES ('%1',CURDATE()-INTERVAL %2 DAY,'10:11:12','%3');"_s
+                             .arg(kAgent)
+                             .arg(d)
+                             .arg(number)));
+        }
+        for (int d : kMessages) {
+            QVERIFY(exec(u"INSERT INTO sms (ucode,date,time,number,content,done) VALUES "
+                         "('%1',CURDATE()-INTERVAL %2 DAY,'18:00:00','%3','문자 %2',%4);"_s.arg(kAgent)
+                             .arg(d)
+                             .arg(d == 0 ? kCalledTwice : kNeverCalled)
+                             .arg(d % 2)));
+        }
+    }
+
+    void cleanupTestCase() { removeFixtures(); }
+
+    // The views show the agent's rows of the period, in the grid's formats,
+    // and the model passes Qt's model checks across re-queries.
+    void viewsShowTheAgentsRows()
+    {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        for (int view = 0; view < 3; ++view)
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                main->historyModel(view), QAbstractItemModelTester::FailureReportingMode::QtTest));
+        main->QueryAll();
+        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(main->Q1_Called->rowCount(), countIn(callDays(), {m_today.addDays(-100), m_today}));
+        QCOMPARE(main->Q1_Ring->rowCount(), kRings.size());
+        QCOMPARE(main->Q1_SMS->rowCount(), kMessages.size());
+        QVERIFY(main->bnEdit_Called->isEnabled());
+
+        // Outgoing calls in Id order: the fixture's first rows.
+        QCOMPARE(cell(*main, 0, 0, QString()), u"1"_s);
+        QCOMPARE(cell(*main, 0, 0, u"date"_s), m_today.addDays(-kCalls[0].daysAgo).toString(Qt::ISODate));
+        QCOMPARE(cell(*main, 0, 0, u"time"_s), u"09:00"_s);
+        QCOMPARE(cell(*main, 0, 0, u"calltime"_s), u"30"_s);
+        QCOMPARE(cell(*main, 0, 0, u"resultStr"_s), u"상담완료"_s);
+        QCOMPARE(cell(*main, 0, 1, u"resultStr"_s), QString()); // result 0
+        QCOMPARE(cell(*main, 0, 4, u"resultStr"_s), QString()); // result 7
+        QCOMPARE(cell(*main, 0, 1, u"note"_s), u"첫 줄 둘째 줄"_s);
+        QCOMPARE(cell(*main, 0, 1, u"note"_s, Qt::ToolTipRole), u"첫 줄\n둘째 줄"_s);
+
+        // Incoming calls: the latest call to the number is the largest Id, of any agent.
+        int twice = -1;
+        int never = -1;
+        for (int r = 0; r < main->Q1_Ring->rowCount(); ++r) {
+            const QString number = cell(*main, 1, r, u"number"_s);
+            twice = number == kCalledTwice ? r : twice;
+            never = number == kNeverCalled ? r : never;
+        }
+        QVERIFY(twice >= 0 && never >= 0);
+        QCOMPARE(cell(*main, 1, twice, u"datetime1"_s), m_today.addDays(-5).toString(Qt::ISODate) + u" 17:30:45"_s);
+        QCOMPARE(cell(*main, 1, twice, u"callNote"_s), u"다른 상담원 메모"_s);
+        QCOMPARE(cell(*main, 1, twice, u"resultStr"_s), u"가입완료"_s);
+        QCOMPARE(cell(*main, 1, twice, u"time"_s), u"10:11"_s);
+        for (const char* field : {"datetime1", "callNote", "resultStr"})
+            QCOMPARE(cell(*main, 1, never, QLatin1String(field)), QString());
+        // The incoming calls select no "done": the column stays empty.
+        QVERIFY(!main->historyModel(1)->data(main->historyModel(1)->index(0, 7), Qt::CheckStateRole).isValid());
+
+        // Messages: ticked exactly for done = 1.
+        for (int r = 0; r < main->Q1_SMS->rowCount(); ++r) {
+            const QVariant state =
+                main->historyModel(2)->data(main->historyModel(2)->index(r, 7), Qt::CheckStateRole);
+            const bool done = main->Q1_SMS->text(r, main->Q1_SMS->columnIndex(u"done"_s)) == u"1"_s;
+            QCOMPARE(state.value<Qt::CheckState>(), done ? Qt::Checked : Qt::Unchecked);
+        }
+        main->QueryAll(); // a second reset under the tester
+    }
+
+    // Each preset sets its view's dates from the server's today and queries it once.
+    void presets_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < 7; ++i)
+            QTest::addRow("preset %d", i) << i;
+    }
+    void presets()
+    {
+        QFETCH(int, index);
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        const QPair<QDate, QDate> period = expectedPeriod(index);
+        struct Case {
+            QComboBox* box;
+            QDateEdit* from;
+            QDateEdit* to;
+            RecordSet* records;
+            QList<int> days;
+        };
+        const QList<Case> cases{
+            {main->cbTerm_Called, main->dpCalledFrom, main->dpCalledTo, main->Q1_Called, callDays()},
+            {main->cbTerm_Ring, main->dpRingFrom, main->dpRingTo, main->Q1_Ring, kRings},
+            {main->cbTerm_SMS, main->dpSMSFrom, main->dpSMSTo, main->Q1_SMS, kMessages},
+        };
+        for (const Case& c : cases) {
+            QSignalSpy queries(c.records, &RecordSet::changed);
+            choose(c.box, index);
+            QCOMPARE(c.from->date(), period.first);
+            QCOMPARE(c.to->date(), period.second);
+            QCOMPARE(queries.count(), 1);
+            QCOMPARE(c.records->rowCount(), countIn(c.days, period));
+            QCOMPARE(main->Q1_Temp->sql(), QString());
+        }
+        QCOMPARE(platform.messages, QStringList());
+    }
+
+    void firstDayAfterLastGivesNoRows()
+    {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        main->dpCalledTo->setDate(m_today.addDays(-5));
+        main->dpCalledFrom->setDate(m_today);
+        QVERIFY(main->Q1_Called->isOpen());
+        QCOMPARE(main->Q1_Called->rowCount(), 0);
+        QVERIFY(!main->bnEdit_Called->isEnabled());
+        QCOMPARE(platform.messages, QStringList());
+    }
+
+    void resultFilterAndSort()
+    {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        choose(main->cbResult_Called, 3);
+        int threes = 0;
+        for (const Call& c : kCalls)
+            threes += c.result == 3;
+        QCOMPARE(main->Q1_Called->rowCount(), threes);
+        for (int r = 0; r < threes; ++r)
+            QCOMPARE(cell(*main, 0, r, u"resultStr"_s), u"관심없음"_s);
+        choose(main->cbResult_Called, 0);
+        QCOMPARE(main->Q1_Called->rowCount(), callDays().size());
+
+        // "#" twice: by Id ascending, then descending; then "일자" ascending.
+        const QString firstId = main->Q1_Called->text(0, main->Q1_Called->columnIndex(u"Id"_s));
+        main->G1_CalledHeaderClick(0);
+        QCOMPARE(main->Q1_Called->text(0, main->Q1_Called->columnIndex(u"Id"_s)), firstId);
+        main->G1_CalledHeaderClick(0);
+        QCOMPARE(main->Q1_Called->text(main->Q1_Called->rowCount() - 1, main->Q1_Called->columnIndex(u"Id"_s)),
+                 firstId);
+        main->G1_CalledHeaderClick(1);
+        QCOMPARE(cell(*main, 0, 0, u"date"_s), m_today.addDays(-70).toString(Qt::ISODate));
+        QCOMPARE(platform.messages, QStringList());
+    }
+
+    // Double clicks on the outgoing calls mark a row and put its number in
+    // et1; the same row again unmarks it; nothing while a call is up.
+    void rowMark_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<int>("marked");
+        QTest::addColumn<int>("numberOfRow"); // -1: et1 stays empty
+        QTest::newRow("mark row 3") << int(csNone) << QList<int>{3} << 3 << 3;
+        QTest::newRow("unmark keeps the number") << int(csNone) << QList<int>{3, 3} << -1 << 3;
+        QTest::newRow("move the mark") << int(csNone) << QList<int>{3, 5} << 5 << 5;
+        QTest::newRow("mark again after unmark") << int(csNone) << QList<int>{3, 3, 3} << 3 << 3;
+        QTest::newRow("call in progress") << int(csCalling) << QList<int>{3} << -1 << -1;
+        QTest::newRow("connected") << int(csConnected) << QList<int>{3, 5} << -1 << -1;
+    }
+    void rowMark()
+    {
+        QFETCH(int, status);
+        QFETCH(QList<int>, clicks);
+        QFETCH(int, marked);
+        QFETCH(int, numberOfRow);
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        main->et[0]->clear();
+        main->CallStatus = TCallStatus(status);
+        QTableView* grid = main->G1_Called;
+        for (int row : clicks) {
+            const QRect cellRect = grid->visualRect(grid->model()->index(row, 3));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
+        }
+        QCOMPARE(main->Page[0].Row, marked);
+        QCOMPARE(main->historyModel(0)->markedRow(), marked);
+        const QString expected = numberOfRow < 0 ? QString() : cell(*main, 0, numberOfRow, u"number"_s);
+        QCOMPARE(main->et[0]->text(), expected);
+        QCOMPARE(main->windowTitle(), u"Quorvel"_s);
+        // A re-query keeps the mark: it is a row position.
+        main->QueryCalled();
+        QCOMPARE(main->historyModel(0)->markedRow(), marked);
+    }
+
+    // The memo is stored exactly as typed, whatever it holds, and shows at once.
+    void resultEditRoundTrip_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<int>("result"); // 0: no result button pressed
+        QTest::newRow("quotes") << u"고객: \"내일 다시\" it's fine"_s << 4;
+        QTest::newRow("backslashes") << u"C:\\녹취\\0105550000\\"_s << 0;
+        QTest::newRow("statement in memo") << u"'; DROP TABLE called; --"_s << 2;
+        QTest::newRow("backslash quote") << u"\\' OR 1=1 -- \\\\"_s << 0;
+        QTest::newRow("cp949-only syllables") << u"똠방각하 뷁 햏"_s << 6;
+        QTest::newRow("line breaks") << u"첫 줄\n둘째 줄\n\n넷째 줄\n"_s << 0;
+        QTest::newRow("emptied") << QString() << 0;
+    }
+    void resultEditRoundTrip()
+    {
+        QFETCH(QString, memo);
+        QFETCH(int, result);
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        fmEditCalledData = new TfmEditCalledData(main.get());
+        const int row = 2;
+        main->G1_Called->setCurrentIndex(main->historyModel(0)->index(row, 0));
+        QCOMPARE(main->Q1_Called->recNo(), row + 1);
+        const QString id = main->Q1_Called->value(u"Id"_s);
+        const QString oldResult = main->Q1_Called->value(u"result"_s);
+
+        QString shownNumber;
+        editCurrentRow(*main, [&](TfmEditCalledData& dialog) {
+            shownNumber = dialog.lbNumber->text();
+            dialog.mmNote->setPlainText(memo.isEmpty() ? u"x"_s : memo);
+            if (memo.isEmpty())
+                dialog.mmNote->clear();
+            if (result > 0)
+                dialog.bn[static_cast<std::size_t>(result - 1)]->click();
+            dialog.bnOK->click();
+        });
+        QCOMPARE(platform.messages, QStringList());
+        QCOMPARE(shownNumber, u"010-555-0002"_s);
+        QCOMPARE(scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id)), memo);
+        QCOMPARE(scalar(u"SELECT result FROM called WHERE Id=%1;"_s.arg(id)),
+                 result > 0 ? QString::number(result) : oldResult);
+        // Refreshed at once, on the same row.
+        QCOMPARE(main->Q1_Called->recNo(), row + 1);
+        QCOMPARE(cell(*main, 0, row, u"note"_s, Qt::ToolTipRole), memo);
+    }
+
+    // Cancel, or a refused emoji then cancel, writes nothing and does not refresh.
+    void cancelWritesNothing()
+    {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        fmEditCalledData = new TfmEditCalledData(main.get());
+        const QString id = main->Q1_Called->value(u"Id"_s);
+        const QString before = scalar(u"SELECT CONCAT(result,'|',note) FROM called WHERE Id=%1;"_s.arg(id));
+        QSignalSpy refreshed(main->Q1_Called, &RecordSet::changed);
+        editCurrentRow(*main, [](TfmEditCalledData& dialog) {
+            dialog.bn[3]->click();
+            dialog.mmNote->setPlainText(u"웃음 😀"_s);
+            dialog.bnOK->click(); // refused: the dialog stays
+            dialog.bnCancel->click();
+        });
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(platform.messages[0].contains(u"😀"_s));
+        QCOMPARE(scalar(u"SELECT CONCAT(result,'|',note) FROM called WHERE Id=%1;"_s.arg(id)), before);
+        QCOMPARE(refreshed.count(), 0);
+    }
+
+    // The update goes to the row read before the dialog opened, even when the
+    // view was queried again meanwhile and another row became current.
+    void editUsesTheRowShown()
+    {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        fmEditCalledData = new TfmEditCalledData(main.get());
+        const QString shownId = main->Q1_Called->value(u"Id"_s);
+        QString currentWhenClosed;
+        editCurrentRow(*main, [&](TfmEditCalledData& dialog) {
+            main->G1_CalledHeaderClick(0);
+            main->G1_CalledHeaderClick(0); // now by Id descending
+            currentWhenClosed = main->Q1_Called->value(u"Id"_s);
+            dialog.bn[4]->click();
+            dialog.bnOK->click();
+        });
+        QVERIFY(currentWhenClosed != shownId);
+        QCOMPARE(scalar(u"SELECT result FROM called WHERE Id=%1;"_s.arg(shownId)), u"5"_s);
+        QCOMPARE(scalar(u"SELECT result FROM called WHERE Id=%1;"_s.arg(currentWhenClosed)), u"1"_s);
+    }
+
+    // A connection lost mid-session: the statement boxes and the default error
+    // report as each place requires; the window carries on, nothing reconnects.
+    void connectionLost()
+    {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        fmEditCalledData = new TfmEditCalledData(main.get());
+        const int rows = main->Q1_Called->rowCount();
+        QVERIFY(rows > 0);
+        const QString id = main->Q1_Called->value(u"Id"_s);
+        const QString note = scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id));
+        QVERIFY(!main->C1().execute(u"KILL CONNECTION_ID();"_s));
+
+        editCurrentRow(*main, [](TfmEditCalledData& dialog) {
+            dialog.mmNote->setPlainText(u"연결 끊김 후 메모"_s);
+            dialog.bnOK->click();
+        });
+        QCOMPARE(platform.messages.size(), 2);
+        QVERIFY2(platform.messages[0].startsWith(u"UPDATE called SET note='"_s), qPrintable(platform.messages[0]));
+        QVERIFY(platform.messages[0].endsWith(u" WHERE Id="_s + id + u';'));
+        QVERIFY(!platform.messages[1].startsWith(u"SELECT"_s)); // the library's text
+        QCOMPARE(main->Q1_Called->rowCount(), rows);            // the previous rows stay
+        QCOMPARE(scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id)), note);
+
+        platform.messages.clear();
+        main->QueryAll();
+        QCOMPARE(platform.messages, (QStringList{main->Q1_Called->sql(), main->Q1_Ring->sql(), main->Q1_SMS->sql()}));
+        QCOMPARE(main->Q1_Called->rowCount(), 0);
+
+        platform.messages.clear();
+        const QDate from = main->dpSMSFrom->date();
+        choose(main->cbTerm_SMS, 0);
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(!platform.messages[0].startsWith(u"SELECT"_s));
+        QCOMPARE(main->dpSMSFrom->date(), from);
+        QCOMPARE(main->Q1_Temp->sql(), QString());
+        QVERIFY(main->isVisible());
+    }
+};
+
+QTEST_MAIN(TestHistory)
+#include "test_history.moc"
