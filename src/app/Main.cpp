@@ -33,6 +33,9 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent)
     Q1_UserData = new RecordSet(*m_c1);
     m_link = new LinkClient(this);
     buildLayout();
+    setupCallControls();
+    setupResultButtons();
+    setupCustomerPanel();
     FormCreate();
 }
 
@@ -101,6 +104,8 @@ void TfmMain::FormShow()
     QApplication::clipboard()->clear();
     ReSizeButtons();
     StartWebSocketSClient();
+    SetCallStatus(csNone);
+    ButtonsEnabled();
     mmCall->setFocus();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "link/CallStatus.h"
+
+#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -23,9 +27,9 @@ class RecordSet;
 class LinkClient;
 class LinkMessage;
 class HistoryModel;
+class BlinkLabel;
+class ResultButton;
 
-// The mirrored call state of the phone.
-enum TCallStatus { csNone = 0, csCalling = 1, csConnected = 2, csHangUp = 3 };
 
 // The row mark of one history view.
 struct TPage {
@@ -69,6 +73,39 @@ public:
     // Writes a message through the client on its current connection.
     void SendLink(const LinkMessage& message);
     LinkClient* linkClient() const { return m_link; }
+
+    // --- call state and call control ---
+    void SetCallStatus(TCallStatus status);
+    void ButtonsEnabled();
+    void SendHangUp(bool hangUp);
+    void bnCallStartClick();
+    void bnCallBreakClick();
+    void bnCallWorkoutClick();
+    void bnCallDialClick();
+    void bnCallHangupClick();
+    // One tick of the call timer: the mark shows the time since the last change.
+    void tmCallTimer();
+
+    // --- call results ---
+    void bnClick(QPushButton* button);
+    // The hang-up flag of result button 1..6 (its multi-line caption).
+    bool hangUpFlag(int tag) const;
+    void setHangUpFlag(int tag, bool flag);
+
+    // --- customer panel ---
+    void lbClick(int number);
+    void etClick(int number);
+    void tmClipboradTimer();
+    // True when the typed character may go into the number field.
+    bool et1KeyPress(QChar key);
+    void etKeyPress();
+    void et1Change();
+    void ClearInfor();
+    void ClearLabel();
+    void bnClearNumberClick();
+    // The label of field 1..5 and whether it is armed (blinking).
+    BlinkLabel* infoLabel(int number) const;
+    bool isArmed(int number) const;
 
     // --- history views ---
     // Re-runs the outgoing-call, incoming-call and incoming-message views.
@@ -156,6 +193,8 @@ public:
     QTableView* G1_UserData = nullptr;
     // timers
     QTimer* tmClipborad = nullptr;
+    QTimer* tmCall = nullptr;
+    qint64 iSec = 0; // seconds shown by the call-state mark
 
     // record sets on C1
     RecordSet* Q1_Called = nullptr;
@@ -199,6 +238,16 @@ private:
     void wireHistoryView(int view);
     // Sets and runs a view's statement; a failure shows the statement.
     bool runView(RecordSet* records, const QString& sql);
+    void setupCallControls();
+    void setupResultButtons();
+    void setupCustomerPanel();
+    void armLabel(int number, bool byClick);
+    void disarmLabel(int number);
+    ResultButton* resultButton(int tag) const;
+    BlinkLabel* callMark() const;
+
+    QDateTime m_callSince; // when the call state last changed (call timer)
+    std::optional<bool> m_userLabelOn; // how the user label was last drawn
 
     std::array<HistoryModel*, 3> m_history{};
     Connection* m_c1 = nullptr;

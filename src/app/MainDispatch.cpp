@@ -1,9 +1,181 @@
 // Received link messages, dispatched by their command.
 #include "app/Main.h"
 
-#include <QJsonObject>
+#include "link/LinkClient.h"
+#include "link/LinkMessage.h"
+#include "link/ResultRequest.h"
+#include "records/EditCalledData.h"
+#include "util/Develop.h"
+#include "util/Globals.h"
 
-void TfmMain::HandleLinkMessage(QWebSocket*, const QJsonObject&)
+#include <QComboBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Fields read as text; an absent member or one that is not text reads as
+// empty, so a short or malformed message never stops the console.
+QString field(const QJsonObject& message, int i)
 {
-    // The phone's reports are applied here by command name.
+    static const QString names[8] = {QStringLiteral("v1"), QStringLiteral("v2"), QStringLiteral("v3"),
+                                     QStringLiteral("v4"), QStringLiteral("v5"), QStringLiteral("v6"),
+                                     QStringLiteral("v7"), QStringLiteral("v8")};
+    return LinkCodec::textMember(message, names[i - 1]);
+}
+
+bool yes(const QString& value) { return value == QLatin1String("1"); }
+
+// The result editing dialog's buttons 1 to 4 take the phone's four captions.
+// The dialog is created with the other windows; before that (or in a test that
+// makes only the main window) there is nothing to label.
+void ApplyResultCaptionsToEditDialog(const QStringList& captions)
+{
+    if (!fmEditCalledData)
+        return;
+    for (int i = 0; i < 4; ++i)
+        fmEditCalledData->bn[static_cast<size_t>(i)]->setText(captions.at(i));
+}
+
+void onReqData(TfmMain& m, const QJsonObject& msg)
+{
+    m.et[0]->setText(AddToHiphone(field(msg, 2))); // its change handler runs ButtonsEnabled
+    for (int i = 1; i < 5; ++i)
+        m.et[static_cast<size_t>(i)]->setText(field(msg, i + 2));
+}
+
+void onOffHook(TfmMain& m, const QJsonObject&)
+{
+    m.mmCall->clear();
+    m.SetCallStatus(csCalling);
+    m.ButtonsEnabled();
+}
+
+void onConnect(TfmMain& m, const QJsonObject&)
+{
+    m.SetCallStatus(csConnected);
+    m.ButtonsEnabled();
+}
+
+void onIdle(TfmMain& m, const QJsonObject&)
+{
+    if (m.CallStatus == csNone)
+        return;
+    m.SetCallStatus(csHangUp);
+    m.ButtonsEnabled();
+}
+
+void onLogin(TfmMain& m, const QJsonObject& msg)
+{
+    m.phoneLoginYN = yes(field(msg, 2));
+    m.ButtonsEnabled();
+}
+
+void onStart(TfmMain& m, const QJsonObject&)
+{
+    m.phoneStartYN = true;
+    m.ButtonsEnabled();
+}
+
+void onUpdateResult(TfmMain& m, const QJsonObject&)
+{
+    m.SetCallStatus(csNone);
+    m.ButtonsEnabled();
+}
+
+void onBreak(TfmMain& m, const QJsonObject&)
+{
+    m.phoneStartYN = false;
+    m.ButtonsEnabled();
+}
+
+void onWorkout(TfmMain& m, const QJsonObject&)
+{
+    m.phoneLoginYN = false; // automatic dialling keeps its flag
+    m.SetCallStatus(csNone);
+    m.ButtonsEnabled();
+}
+
+void onNothing(TfmMain&, const QJsonObject&) {}
+
+void onReqResult(TfmMain& m, const QJsonObject& msg)
+{
+    for (int i = 1; i <= 4; ++i)
+        m.bn[static_cast<size_t>(i - 1)]->setText(field(msg, i));
+}
+
+QString userLabel() { return QStringLiteral("%1[%2]").arg(MyUCode, MyName); }
+
+void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg)
+{
+    const QString ucode = field(msg, 1);
+    if (ucode.isEmpty() || !yes(field(msg, 2))) {
+        MyUCode.clear();
+        m.lnUserInfor->setText(userLabel());
+        return;
+    }
+    MyUCode = ucode;
+    MyName = field(msg, 7);
+    m.phoneLoginYN = yes(field(msg, 6));
+    m.lnUserInfor->setText(userLabel());
+    m.ButtonsEnabled();
+    LinkClient::writeOn(connection, ResultItemRequest(msg));
+    m.QueryAll();
+}
+
+void onPcResult(TfmMain& m, const QJsonObject& msg)
+{
+    QStringList captions;
+    for (int i = 1; i <= 4; ++i) {
+        captions.append(field(msg, i));
+        m.bn[static_cast<size_t>(i - 1)]->setText(captions.last());
+    }
+    const QString flags = field(msg, 5);
+    for (int i = 1; i <= 4; ++i)
+        m.setHangUpFlag(i, flags.size() >= i && flags.at(i - 1) == u'1');
+    ApplyResultCaptionsToEditDialog(captions);
+
+    m.cbResult_Called->clear();
+    m.cbResult_Called->addItem(QStringLiteral("전체"));
+    for (QPushButton* b : m.bn)
+        m.cbResult_Called->addItem(b->text());
+    m.cbResult_Called->setCurrentIndex(0);
+}
+
+using Handler = void (*)(TfmMain&, const QJsonObject&);
+struct Route {
+    QLatin1String cmd;
+    Handler handler;
+};
+
+// In the order the commands are compared; "pclogin" answers on the delivering
+// connection and is handled apart.
+const Route kRoutes[] = {
+    {QLatin1String("reqdata"), onReqData},   {QLatin1String("offhook"), onOffHook},
+    {QLatin1String("connect"), onConnect},   {QLatin1String("idle"), onIdle},
+    {QLatin1String("login"), onLogin},       {QLatin1String("start"), onStart},
+    {QLatin1String("updateresult"), onUpdateResult}, {QLatin1String("break"), onBreak},
+    {QLatin1String("workout"), onWorkout},   {QLatin1String("ring"), onNothing},
+    {QLatin1String("sms"), onNothing},       {QLatin1String("reqresult"), onReqResult},
+};
+
+} // namespace
+
+void TfmMain::HandleLinkMessage(QWebSocket* connection, const QJsonObject& message)
+{
+    const QString cmd = LinkCodec::textMember(message, QStringLiteral("cmd"));
+    for (const Route& route : kRoutes) {
+        if (cmd == route.cmd) {
+            route.handler(*this, message);
+            return;
+        }
+    }
+    if (cmd == QLatin1String("pclogin"))
+        onPcLogin(*this, connection, message);
+    else if (cmd == QLatin1String("pcresult"))
+        onPcResult(*this, message);
+    // any other command is ignored
 }

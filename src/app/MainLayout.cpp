@@ -1,6 +1,8 @@
 // Builds the main window's controls. Every named control carries its name as
 // objectName so it can be found by name ("lb%d", "bn%d", ...).
+#include "app/BlinkLabel.h"
 #include "app/Main.h"
+#include "app/ResultButton.h"
 #include "app/Widgets.h"
 #include "records/HistoryGrid.h"
 #include "records/HistoryModel.h"
@@ -54,7 +56,8 @@ QWidget* captionColumn(QWidget* parent, QLabel*& up, const QString& upName, cons
     auto* line = new QFrame(column);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    down = makeLabel(column, downName, QStringLiteral("-"));
+    down = new BlinkLabel(QStringLiteral("-"), column); // the call-state mark blinks
+    down->setObjectName(downName);
     down->setAlignment(Qt::AlignCenter);
     layout->addWidget(up, 1);
     layout->addWidget(line);
@@ -174,8 +177,8 @@ QWidget* TfmMain::buildCustomerPanel()
     static const char16_t* const captions[5] = {u"전화번호 ", u"정보1 ", u"정보2 ", u"정보3 ", u"정보4 "};
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
-        lb[static_cast<size_t>(i)] =
-            makeLabel(pnInfo, QStringLiteral("lb") + n, QString::fromUtf16(captions[i]));
+        lb[static_cast<size_t>(i)] = new BlinkLabel(QString::fromUtf16(captions[i]), pnInfo); // armed labels blink
+        lb[static_cast<size_t>(i)]->setObjectName(QStringLiteral("lb") + n);
         lb[static_cast<size_t>(i)]->setFixedWidth(80);
         lb[static_cast<size_t>(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lb[static_cast<size_t>(i)]->setProperty("tag", i + 1);
@@ -246,7 +249,9 @@ QWidget* TfmMain::buildCallPanel()
     results->setSpacing(1);
     static const char16_t* const resultCaptions[6] = {u"-", u"-", u"-", u"-", u"결번", u"부재"};
     for (int i = 0; i < 6; ++i) {
-        QPushButton* b = makeButton(pnResult, QStringLiteral("bn%1").arg(i + 1), QString::fromUtf16(resultCaptions[i]));
+        auto* b = new ResultButton(QString::fromUtf16(resultCaptions[i]), pnResult);
+        b->setObjectName(QStringLiteral("bn%1").arg(i + 1));
+        b->setFocusPolicy(Qt::TabFocus);
         b->setProperty("tag", i + 1);
         b->setProperty("resultButton", true);
         b->setFixedHeight(kCallButtonHeight);

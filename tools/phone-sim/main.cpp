@@ -1,14 +1,25 @@
-// phone-sim: the phone side of the link for the demo and manual tests.
+// phone-sim: the phone side of the link for the demo and for tests.
 //   phone-sim [--port N] [--ucode X] [--name Y] [--phone-login 0|1]
-// Runs until SIGTERM or SIGINT; prints every text it receives and sends.
+//             [--db-host H] [--db-port N] [--connect-delay MS]
+//             [--script FILE|-] [--window]
+// Headless by default: prints every text it receives and sends, and runs the
+// commands of --script (a file, or "-" for standard input; see SimScript.h).
+// --window shows a small window of buttons instead. Runs until SIGTERM, SIGINT,
+// the window's close or the script's "quit".
 #include "PhoneSim.h"
+#include "PhoneSimWindow.h"
+#include "SimScript.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTextStream>
 
 #include <csignal>
+#include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,13 +27,15 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int) {
+void onSignal(int)
+{
     const char byte = 1;
     // Only write() is safe here; the event loop reads the pipe and quits.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-void quitOnSignals(QCoreApplication& app) {
+void quitOnSignals(QCoreApplication& app)
+{
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
@@ -35,25 +48,57 @@ void quitOnSignals(QCoreApplication& app) {
     sigaction(SIGINT, &action, nullptr);
 }
 
-QTextStream& out() {
+QTextStream& out()
+{
     static QTextStream stream(stdout);
     return stream;
 }
 
+bool wantsWindow(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0)
+            return true;
+    }
+    return false;
+}
+
+// Feeds standard input to the script line by line as it arrives.
+void readStdin(SimScript& script, QCoreApplication& app)
+{
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&script, notifier, buffer] {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            notifier->setEnabled(false); // end of input: the simulator goes on
+            return;
+        }
+        buffer->append(chunk, n);
+        QStringList lines;
+        for (qsizetype nl = buffer->indexOf('\n'); nl >= 0; nl = buffer->indexOf('\n')) {
+            lines.append(QString::fromUtf8(buffer->left(nl)));
+            buffer->remove(0, nl + 1);
+        }
+        script.run(lines);
+    });
+}
+
 } // namespace
 
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+int main(int argc, char* argv[])
+{
+    const bool window = wantsWindow(argc, argv);
+    std::unique_ptr<QCoreApplication> app(window ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("phone-sim"));
-    quitOnSignals(app);
+    quitOnSignals(*app);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("The phone side of the Quorvel link, for tests and the demo."));
+    parser.setApplicationDescription(QStringLiteral("The phone side of the Quorvel link, for tests and the demo."));
     parser.addHelpOption();
     const PhoneSim::Options defaults;
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Port on 127.0.0.1 (0: a free one)."),
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: a free one)."),
                                         QStringLiteral("N"), QStringLiteral("5907"));
     const QCommandLineOption ucodeOption(QStringLiteral("ucode"), QStringLiteral("The agent's user code."),
                                          QStringLiteral("X"), defaults.userCode);
@@ -62,14 +107,33 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption phoneLoginOption(QStringLiteral("phone-login"),
                                               QStringLiteral("1 when the phone app is logged in, else 0."),
                                               QStringLiteral("0|1"), QStringLiteral("1"));
-    parser.addOptions({portOption, ucodeOption, nameOption, phoneLoginOption});
-    parser.process(app);
+    const QCommandLineOption dbHostOption(QStringLiteral("db-host"), QStringLiteral("The company database's host."),
+                                          QStringLiteral("H"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption dbPortOption(
+        QStringLiteral("db-port"), QStringLiteral("The company database's port (0: none; default QUORVEL_DB_PORT)."),
+        QStringLiteral("N"), qEnvironmentVariable("QUORVEL_DB_PORT", QStringLiteral("0")));
+    const QCommandLineOption delayOption(QStringLiteral("connect-delay"),
+                                         QStringLiteral("Milliseconds from off hook to the customer answering."),
+                                         QStringLiteral("MS"), QString::number(defaults.connectDelayMs));
+    const QCommandLineOption scriptOption(QStringLiteral("script"),
+                                          QStringLiteral("Commands to run, from a file or - for standard input."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption windowOption(QStringLiteral("window"), QStringLiteral("Show the window of buttons."));
+    parser.addOptions({portOption, ucodeOption, nameOption, phoneLoginOption, dbHostOption, dbPortOption, delayOption,
+                       scriptOption, windowOption});
+    parser.process(*app);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
+    bool dbPortOk = false;
+    const uint dbPort = parser.value(dbPortOption).toUInt(&dbPortOk);
+    bool delayOk = false;
+    const int delay = parser.value(delayOption).toInt(&delayOk);
     const QString phoneLogin = parser.value(phoneLoginOption);
-    if (!portOk || port > 65535 || (phoneLogin != QLatin1String("0") && phoneLogin != QLatin1String("1"))) {
-        QTextStream(stderr) << "phone-sim: --port takes 0..65535 and --phone-login 0 or 1\n";
+    if (!portOk || port > 65535 || !dbPortOk || dbPort > 65535 || !delayOk ||
+        (phoneLogin != QLatin1String("0") && phoneLogin != QLatin1String("1"))) {
+        QTextStream(stderr) << "phone-sim: --port and --db-port take 0..65535, --connect-delay a number of "
+                               "milliseconds, --phone-login 0 or 1\n";
         return 2;
     }
 
@@ -77,21 +141,46 @@ int main(int argc, char* argv[]) {
     options.userCode = parser.value(ucodeOption);
     options.userName = parser.value(nameOption);
     options.phoneLogin = phoneLogin == QLatin1String("1");
+    options.connectDelayMs = delay;
 
     PhoneSim sim(options);
+    QObject::connect(&sim, &PhoneSim::clientConnected, [] { out() << "console connected" << Qt::endl; });
+    QObject::connect(&sim, &PhoneSim::clientDisconnected, [] { out() << "console disconnected" << Qt::endl; });
+    QObject::connect(&sim, &PhoneSim::textReceived, [](const QString& text) { out() << "<- " << text << Qt::endl; });
+    QObject::connect(&sim, &PhoneSim::textSent, [](const QString& text) { out() << "-> " << text << Qt::endl; });
+    QObject::connect(&sim, &PhoneSim::note, [](const QString& text) { out() << "** " << text << Qt::endl; });
     if (!sim.listen(static_cast<quint16>(port))) {
-        QTextStream(stderr) << "phone-sim: cannot listen on 127.0.0.1:" << port << ": " << sim.errorString()
-                            << '\n';
+        QTextStream(stderr) << "phone-sim: cannot listen on 127.0.0.1:" << port << ": " << sim.errorString() << '\n';
         return 1;
     }
-    QObject::connect(&sim, &PhoneSim::clientConnected, [] { out() << "console connected" << Qt::endl; });
-    QObject::connect(&sim, &PhoneSim::clientDisconnected,
-                     [] { out() << "console disconnected" << Qt::endl; });
-    QObject::connect(&sim, &PhoneSim::textReceived,
-                     [](const QString& text) { out() << "<- " << text << Qt::endl; });
-    QObject::connect(&sim, &PhoneSim::textSent,
-                     [](const QString& text) { out() << "-> " << text << Qt::endl; });
+    if (dbPort != 0 && sim.openDatabase(parser.value(dbHostOption), static_cast<int>(dbPort)))
+        out() << "phone-sim: company database " << parser.value(dbHostOption) << ':' << dbPort << Qt::endl;
+
+    SimScript script(sim);
+    QObject::connect(&script, &SimScript::finished, app.get(), &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&script, &SimScript::error,
+                     [](const QString& text) { QTextStream(stderr) << "phone-sim: " << text << Qt::endl; });
+
+    std::unique_ptr<PhoneSimWindow> simWindow;
+    if (window) {
+        simWindow = std::make_unique<PhoneSimWindow>(sim);
+        simWindow->show();
+    }
 
     out() << "phone-sim listening on 127.0.0.1:" << sim.port() << Qt::endl;
-    return app.exec();
+
+    if (parser.isSet(scriptOption)) {
+        const QString file = parser.value(scriptOption);
+        if (file == QLatin1String("-")) {
+            readStdin(script, *app);
+        } else {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                QTextStream(stderr) << "phone-sim: cannot read " << file << '\n';
+                return 2;
+            }
+            script.run(QString::fromUtf8(f.readAll()).split(u'\n'));
+        }
+    }
+    return app->exec();
 }
