@@ -189,6 +189,7 @@ void TfmMain::G1_CalledCellDblClick(int /*column*/, int row)
         et[0]->setText(Q1_Called->value(u"number"_s));
     }
     // The window's caption stays the product name.
+    ButtonsEnabled();
 }
 
 void TfmMain::S1_CalledDataChange()
