@@ -1,0 +1,259 @@
+// The console and the phone simulator over a real WebSocket on loopback, with
+// the sandbox company database: login, a customer, a dialled and connected
+// call, a result with its memo, and the row the phone side writes.
+#include "PhoneSim.h"
+#include "SandboxEnv.h"
+#include "app/Main.h"
+#include "link/LinkMessage.h"
+#include "platform/Clock.h"
+#include "platform/TestPlatform.h"
+#include "records/Connection.h"
+#include "records/RecordSet.h"
+#include "util/Globals.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QColor kLampOn(0x00, 0xFF, 0x00);
+const QColor kLampOff(0xC0, 0xC0, 0xC0);
+
+QColor lamp(const QFrame* led) { return led->property("ledColor").value<QColor>(); }
+
+} // namespace
+
+class TestLinkFlow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    TestPlatform* m_platform = nullptr;
+    FixedClock* m_clock = nullptr;
+    PhoneSim* m_sim = nullptr;
+    TfmMain* m_main = nullptr;
+    Connection m_db;
+
+    // The newest row of a table as "column=value" pairs.
+    QStringList newestRow(const QString& table, const QStringList& columns)
+    {
+        RecordSet rs(m_db);
+        rs.setSql(QStringLiteral("SELECT %1 FROM %2 ORDER BY Id DESC LIMIT 1").arg(columns.join(u','), table));
+        if (!rs.open() || rs.rowCount() != 1)
+            return {};
+        QStringList out;
+        for (const QString& c : columns)
+            out.append(c + u'=' + rs.value(c));
+        return out;
+    }
+
+    int rowCount(const QString& table)
+    {
+        RecordSet rs(m_db);
+        rs.setSql(QStringLiteral("SELECT COUNT(*) n FROM %1").arg(table));
+        return rs.open() ? rs.intValue(QStringLiteral("n")) : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QUORVEL_REQUIRE_SANDBOX();
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        CurDir = m_dir.path();
+        QVERIFY2(SandboxEnv::openCompany(m_db), qPrintable(m_db.lastError()));
+
+        m_platform = new TestPlatform;
+        // The clock stands still on today so talk times are exact.
+        m_clock = new FixedClock(QDateTime(QDate::currentDate(), QTime(10, 20, 30)));
+        Clock::setInstance(m_clock);
+
+        PhoneSim::Options options;
+        options.connectDelayMs = -1; // the test answers for the customer
+        options.autoDialDelayMs = 0;
+        m_sim = new PhoneSim(options);
+        QVERIFY(m_sim->listen(0));
+        QVERIFY(m_sim->openDatabase(SandboxEnv::host(), SandboxEnv::companyPort()));
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
+        MyHost = SandboxEnv::host();
+        MyPhone = QStringLiteral("01012345678");
+        MyUCode.clear();
+        MyName.clear();
+
+        m_main = new TfmMain;
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        QVERIFY(m_main->databaseReady());
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_main;
+        delete m_sim;
+        Clock::setInstance(nullptr);
+        delete m_clock;
+        delete m_platform;
+    }
+
+    // The phone side accepts the login; the console asks for the result items
+    // and shows this agent's history.
+    void login()
+    {
+        TfmMain& m = *m_main;
+        QTRY_COMPARE(m.lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
+        QCOMPARE(MyUCode, QStringLiteral("A1001"));
+        QVERIFY(m.phoneLoginYN);
+        QCOMPARE(lamp(m.ledPhone), kLampOn);
+        QTRY_COMPARE(m.bn[1]->text(), QStringLiteral("재통화예약"));
+        QVERIFY(m.hangUpFlag(2) && !m.hangUpFlag(1));
+        QCOMPARE(m.cbResult_Called->count(), 7);
+        QCOMPARE(m_sim->received().mid(0, 2),
+                 QStringList({LinkMessage::make(QStringLiteral("pclogin"), {MyPhone}).toText(),
+                              LinkMessage::make(QStringLiteral("pcresult")).toText()}));
+        QTRY_VERIFY(m.G1_Called->model() && m.G1_Called->model()->rowCount() > 0);
+    }
+
+    // A pushed customer is dialled, answered and given a result with a memo;
+    // the phone side writes the call's row with the memo exactly as typed.
+    void wholeCall()
+    {
+        TfmMain& m = *m_main;
+        const int before = rowCount(QStringLiteral("called"));
+        m_sim->pushCustomer({QStringLiteral("01099990001"),
+                             {QStringLiteral("정하늘"), QStringLiteral("VIP고객"), QStringLiteral("서울 마포구"),
+                              QStringLiteral("설치 확인")}});
+        QTRY_COMPARE(m.et[0]->text(), QStringLiteral("010-9999-0001"));
+        QCOMPARE(m.et[1]->text(), QStringLiteral("정하늘"));
+        QVERIFY(m.bnCallDial->isEnabled());
+
+        QTest::mouseClick(m.bnCallDial, Qt::LeftButton);
+        QTRY_COMPARE(m.CallStatus, csCalling);
+        QCOMPARE(m_sim->line(), PhoneSim::Line::Dialling);
+        QVERIFY(m.bn[5]->isEnabled() && !m.bn[0]->isEnabled());
+
+        m_sim->answer();
+        QTRY_COMPARE(m.CallStatus, csConnected);
+        QVERIFY(m.bn[1]->isEnabled() && m.bnCallHangup->isEnabled());
+        QCOMPARE(m.lbCallDown->text(), QStringLiteral("00:00:00"));
+        m_clock->set(m_clock->now().addSecs(42));
+        m.tmCallTimer();
+        QCOMPARE(m.lbCallDown->text(), QStringLiteral("00:00:42"));
+
+        const QString memo = QStringLiteral("요금 \"안내\" 완료\n다음 주 C:\\rec 똠양꿍 '확인'");
+        m.mmCall->setPlainText(memo);
+        QTest::mouseClick(m.bn[1], Qt::LeftButton); // 재통화예약, flagged: hangs up first
+        QCOMPARE(m.CallStatus, csNone);
+        QVERIFY(m.et[0]->text().isEmpty());
+
+        QTRY_COMPARE(rowCount(QStringLiteral("called")), before + 1);
+        const QString stored = QString(memo).replace(u'\n', QLatin1String("\r\n"));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(newestRow(QStringLiteral("called"),
+                           {QStringLiteral("ucode"), QStringLiteral("date"), QStringLiteral("time"),
+                            QStringLiteral("number"), QStringLiteral("calltime"), QStringLiteral("recfile"),
+                            QStringLiteral("result"), QStringLiteral("note")}),
+                 QStringList({QStringLiteral("ucode=A1001"), QStringLiteral("date=") + today,
+                              QStringLiteral("time=10:20:30"), QStringLiteral("number=01099990001"),
+                              QStringLiteral("calltime=42"),
+                              QStringLiteral("recfile=%1_102030_01099990001.mp3").arg(today).remove(u'-'),
+                              QStringLiteral("result=2"), QStringLiteral("note=") + stored}));
+        const QStringList got = m_sim->received();
+        const qsizetype hangup = got.indexOf(LinkMessage::make(QStringLiteral("hangup"), {MyUCode, QStringLiteral("1")}).toText());
+        QVERIFY(hangup > 0);
+        QCOMPARE(got.at(hangup + 1),
+                 LinkMessage::make(QStringLiteral("btncall"), {MyUCode, QStringLiteral("2"), stored}).toText());
+        QCOMPARE(m.lbCallDown->text(), QStringLiteral("-"));
+    }
+
+    // Automatic dialling: the phone pushes and dials the next customer itself
+    // after each result, until the agent stops it.
+    void automaticDialling()
+    {
+        TfmMain& m = *m_main;
+        const int before = rowCount(QStringLiteral("called"));
+        QVERIFY(m.bnCallStart->isEnabled());
+        QTest::mouseClick(m.bnCallStart, Qt::LeftButton);
+        QTRY_VERIFY(m.phoneStartYN);
+        QTRY_COMPARE(m.CallStatus, csCalling);
+        const QString first = m.et[0]->text();
+        QVERIFY(!first.isEmpty());
+        QVERIFY(m.bnCallBreak->isEnabled() && !m.bnCallStart->isEnabled());
+
+        QTest::mouseClick(m.bn[5], Qt::LeftButton); // 부재 while it rings
+        QTRY_COMPARE(rowCount(QStringLiteral("called")), before + 1);
+        QTRY_COMPARE(m.CallStatus, csCalling); // the next customer is dialled
+        QVERIFY(m.et[0]->text() != first);
+        QCOMPARE(newestRow(QStringLiteral("called"), {QStringLiteral("result"), QStringLiteral("calltime")}),
+                 QStringList({QStringLiteral("result=6"), QStringLiteral("calltime=0")}));
+
+        QTest::mouseClick(m.bnCallBreak, Qt::LeftButton);
+        QTRY_VERIFY(!m.phoneStartYN);
+        m_sim->remoteHangUp();
+        QTRY_COMPARE(m.CallStatus, csHangUp);
+        QTest::mouseClick(m.bn[4], Qt::LeftButton); // 결번
+        QTRY_COMPARE(rowCount(QStringLiteral("called")), before + 2);
+        QTest::qWait(50);
+        QCOMPARE(m.CallStatus, csNone); // no next call once stopped
+    }
+
+    void ringAndMessageRows()
+    {
+        const int rings = rowCount(QStringLiteral("ring"));
+        const int messages = rowCount(QStringLiteral("sms"));
+        const qsizetype texts = m_sim->received().size();
+        m_sim->ringIn(QStringLiteral("0317778899"));
+        m_sim->smsIn(QStringLiteral("01055513377"), QStringLiteral("내일 \"오전\" 통화 가능\\요"));
+        QCOMPARE(rowCount(QStringLiteral("ring")), rings + 1);
+        QCOMPARE(rowCount(QStringLiteral("sms")), messages + 1);
+        QCOMPARE(newestRow(QStringLiteral("sms"), {QStringLiteral("ucode"), QStringLiteral("content"),
+                                                   QStringLiteral("done")}),
+                 QStringList({QStringLiteral("ucode=A1001"), QStringLiteral("content=내일 \"오전\" 통화 가능\\요"),
+                              QStringLiteral("done=0")}));
+        QTest::qWait(50);
+        QCOMPARE(m_sim->received().size(), texts); // the console answers neither
+    }
+
+    // Ten thousand reports over the socket: the last one wins.
+    void floodOverTheLink()
+    {
+        TfmMain& m = *m_main;
+        const QString offhook = LinkMessage::make(QStringLiteral("offhook")).toText();
+        const QString connect = LinkMessage::make(QStringLiteral("connect")).toText();
+        for (int i = 0; i < 10000; ++i)
+            m_sim->sendToAll(i % 2 ? connect : offhook);
+        QTRY_COMPARE(m.OldCallStatus, csCalling);
+        QTRY_COMPARE(m.CallStatus, csConnected);
+        QVERIFY(m.bn[0]->isEnabled());
+    }
+
+    // The link drops mid-call: grey lamp, everything else as it was, no reconnect.
+    void dropMidCall()
+    {
+        TfmMain& m = *m_main;
+        QCOMPARE(m.CallStatus, csConnected);
+        QCOMPARE(lamp(m.ledServer), kLampOn);
+        m_sim->dropConnections();
+        QTRY_COMPARE(lamp(m.ledServer), kLampOff);
+        QCOMPARE(m.CallStatus, csConnected);
+        QCOMPARE(lamp(m.ledPhone), kLampOn);
+        QCOMPARE(m.lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
+        QVERIFY(m.bn[0]->isEnabled() && m.bnCallHangup->isEnabled());
+        // A result still settles the console's side, though nothing reaches the phone.
+        const qsizetype texts = m_sim->received().size();
+        QTest::mouseClick(m.bn[0], Qt::LeftButton);
+        QCOMPARE(m.CallStatus, csNone);
+        QTest::qWait(100);
+        QCOMPARE(m_sim->received().size(), texts);
+        QCOMPARE(m_sim->connectionCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestLinkFlow)
+#include "test_link_flow.moc"

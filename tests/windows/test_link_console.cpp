@@ -1,0 +1,587 @@
+// The console following the phone: received reports against the mirrored
+// state and the enabled buttons, the exact texts the buttons send, the
+// customer panel's clipboard capture and key filters, and the call timer.
+#include "PhoneSim.h"
+#include "app/BlinkLabel.h"
+#include "app/Main.h"
+#include "app/ResultButton.h"
+#include "link/LinkMessage.h"
+#include "platform/Clock.h"
+#include "platform/CloseRequest.h"
+#include "platform/TestPlatform.h"
+#include "records/EditCalledData.h"
+#include "util/Globals.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// "cmd|v1|v2..." or a raw text starting with "{"; several separated by ";".
+QStringList messages(const QString& script)
+{
+    QStringList texts;
+    for (const QString& part : script.split(u';', Qt::SkipEmptyParts)) {
+        const QString item = part.trimmed();
+        if (item.startsWith(u'{')) {
+            texts.append(item);
+            continue;
+        }
+        const QStringList f = item.split(u'|');
+        LinkMessage m = LinkMessage::make(f.first());
+        for (qsizetype i = 1; i < f.size() && i <= 8; ++i)
+            m.v[static_cast<size_t>(i - 1)] = f.at(i);
+        texts.append(m.toText());
+    }
+    return texts;
+}
+
+QString text(const QString& cmd, std::initializer_list<QString> fields)
+{
+    return LinkMessage::make(cmd, fields).toText();
+}
+
+// The enabled call, result and number buttons, by name.
+QString enabledButtons(const TfmMain& m)
+{
+    QStringList names;
+    for (QPushButton* b : {m.bnCallStart, m.bnCallBreak, m.bnCallWorkout, m.bnCallDial, m.bnCallHangup, m.bn[0],
+                           m.bn[1], m.bn[2], m.bn[3], m.bn[4], m.bn[5], m.bnCopyNumber, m.bnClearNumber}) {
+        if (b->isEnabled())
+            names.append(b->objectName());
+    }
+    return names.join(u' ');
+}
+
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kLampOn(0x00, 0xFF, 0x00);
+const QColor kLampOff(0xC0, 0xC0, 0xC0);
+
+} // namespace
+
+class TestLinkConsole : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    TestPlatform* m_platform = nullptr;
+    PhoneSim* m_sim = nullptr;
+    TfmMain* m_main = nullptr;
+
+    // A fresh window, shown as FormShow leaves it (state none, rule applied),
+    // with its link open to a simulator that only records.
+    TfmMain& freshWindow()
+    {
+        delete m_main;
+        [&] { QTRY_COMPARE(m_sim->connectionCount(), 0); }();
+        m_main = new TfmMain;
+        m_main->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(m_main)); }();
+        const qsizetype before = m_sim->received().size();
+        m_main->StartWebSocketSClient();
+        m_main->SetCallStatus(csNone);
+        m_main->ButtonsEnabled();
+        [&] { QTRY_COMPARE(m_sim->received().size(), before + 1); }(); // its login
+        markSent();
+        return *m_main;
+    }
+
+    void feed(TfmMain& m, const QString& script)
+    {
+        for (const QString& t : messages(script))
+            m.WSClientMessage(nullptr, t);
+    }
+
+    // Texts the console sent after its login, once `count` arrived.
+    QStringList sent(int count)
+    {
+        [&] { QTRY_COMPARE(m_sim->received().size(), count + m_base); }();
+        return m_sim->received().mid(m_base);
+    }
+    void markSent() { m_base = static_cast<int>(m_sim->received().size()); }
+    int m_base = 0;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        MyHost = QStringLiteral("127.0.0.1");
+        qputenv("QUORVEL_DB_PORT", QByteArray::number(closedPort()));
+        m_platform = new TestPlatform;
+        PhoneSim::Options recorder;
+        recorder.react = false;
+        m_sim = new PhoneSim(recorder);
+        QVERIFY(m_sim->listen(0));
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
+    }
+    void init()
+    {
+        MyUCode = QStringLiteral("A1001");
+        MyName = QStringLiteral("김민지");
+    }
+    void cleanupTestCase()
+    {
+        delete m_main;
+        delete m_sim;
+        delete m_platform;
+    }
+
+    // Sequences of reports against the state, flags and enabled buttons.
+    void reports_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("C");
+        QTest::addColumn<int>("O");
+        QTest::addColumn<bool>("L");
+        QTest::addColumn<bool>("S");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("shown, phone app logged out") << "" << 0 << 0 << false << false << "";
+        QTest::newRow("logged in, idle") << "login||1" << 0 << 0 << true << false
+                                         << "bnCallStart bnCallWorkout bnCopyNumber";
+        QTest::newRow("customer pushed") << "login||1; reqdata|x|01012345678|a|b|c|d" << 0 << 0 << true << false
+                                         << "bnCallWorkout bnCallDial bnClearNumber";
+        QTest::newRow("offhook") << "login||1; offhook" << 1 << 0 << true << false
+                                 << "bnCallHangup bn5 bn6 bnCopyNumber";
+        QTest::newRow("offhook twice keeps old state") << "login||1; connect; offhook; offhook" << 1 << 2 << true
+                                                       << false << "bnCallHangup bn5 bn6 bnCopyNumber";
+        QTest::newRow("connect without offhook") << "login||1; connect" << 2 << 0 << true << false
+                                                 << "bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber";
+        QTest::newRow("idle after connect") << "login||1; offhook; connect; idle" << 3 << 2 << true << false
+                                            << "bn1 bn2 bn3 bn4 bnCopyNumber";
+        QTest::newRow("idle after offhook") << "login||1; offhook; idle" << 3 << 1 << true << false
+                                            << "bn5 bn6 bnCopyNumber";
+        QTest::newRow("idle with no call") << "login||1; idle" << 0 << 0 << true << false
+                                           << "bnCallStart bnCallWorkout bnCopyNumber";
+        QTest::newRow("result settled") << "login||1; connect; updateresult" << 0 << 2 << true << false
+                                        << "bnCallStart bnCallWorkout bnCopyNumber";
+        QTest::newRow("automatic dialling") << "login||1; start; offhook" << 1 << 0 << true << true
+                                            << "bnCallBreak bnCallHangup bn5 bn6 bnCopyNumber";
+        QTest::newRow("workout keeps dialling flag") << "login||1; start; workout; login||1" << 0 << 0 << true
+                                                     << true << "bnCallBreak bnCopyNumber";
+        QTest::newRow("then break") << "login||1; start; workout; login||1; break" << 0 << 0 << true << false
+                                    << "bnCallStart bnCallWorkout bnCopyNumber";
+        QTest::newRow("workout mid-call") << "login||1; connect; workout" << 0 << 2 << false << false << "";
+        QTest::newRow("login yes is no") << "login||1; login||yes" << 0 << 0 << false << false << "";
+        QTest::newRow("login blank-one is no") << "login||1; login|| 1" << 0 << 0 << false << false << "";
+        QTest::newRow("logged out mid-call") << "login||1; connect; login||0" << 2 << 0 << false << false << "";
+        QTest::newRow("upper case ignored") << "login||1; OFFHOOK; Connect" << 0 << 0 << true << false
+                                            << "bnCallStart bnCallWorkout bnCopyNumber";
+        QTest::newRow("ring and sms change nothing") << "login||1; offhook; ring; sms" << 1 << 0 << true << false
+                                                     << "bnCallHangup bn5 bn6 bnCopyNumber";
+        QTest::newRow("no cmd, numbers, junk") << "login||1; {\"v2\":\"0\"}; {\"cmd\":\"login\",\"v2\":1}; "
+                                                  "{\"cmd\":[]}; nosuch; {}; not json"
+                                               << 0 << 0 << false << false << "";
+        QTest::newRow("reqdata without fields") << "login||1; {\"cmd\":\"reqdata\"}" << 0 << 0 << true << false
+                                                << "bnCallStart bnCallWorkout bnCopyNumber";
+    }
+    void reports()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, C);
+        QFETCH(int, O);
+        QFETCH(bool, L);
+        QFETCH(bool, S);
+        QFETCH(QString, enabled);
+        TfmMain& m = freshWindow();
+        feed(m, script);
+        QCOMPARE(int(m.CallStatus), C);
+        QCOMPARE(int(m.OldCallStatus), O);
+        QCOMPARE(m.phoneLoginYN, L);
+        QCOMPARE(m.phoneStartYN, S);
+        QCOMPARE(enabledButtons(m), enabled);
+        QCOMPARE(m.ledPhone->property("ledColor").value<QColor>(), L ? kLampOn : kLampOff);
+        QCOMPARE(m.lnUserInfor->font().bold(), L);
+        for (QPushButton* b : m.bn) {
+            auto* r = qobject_cast<ResultButton*>(b);
+            QCOMPARE(r->faceColor(), r->isEnabled() ? kRed : r->buttonFace());
+        }
+    }
+
+    void customerRecord()
+    {
+        TfmMain& m = freshWindow();
+        feed(m, QStringLiteral("reqdata|ignored|0212345678|정하늘|VIP \"고객\"| 앞뒤 공백 |"));
+        QCOMPARE(m.et[0]->text(), QStringLiteral("02-1234-5678"));
+        QCOMPARE(m.et[1]->text(), QStringLiteral("정하늘"));
+        QCOMPARE(m.et[2]->text(), QStringLiteral("VIP \"고객\""));
+        QCOMPARE(m.et[3]->text(), QStringLiteral(" 앞뒤 공백 "));
+        QCOMPARE(m.et[4]->text(), QString());
+        m.mmCall->setPlainText(QStringLiteral("지난 통화 메모"));
+        feed(m, QStringLiteral("offhook"));
+        QVERIFY(m.mmCall->toPlainText().isEmpty());
+    }
+
+    // The login answer: accepted ones set the identity and ask for the result
+    // items on the delivering connection; refused ones clear the user code only.
+    void loginAnswer_data()
+    {
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("ucode");
+        QTest::addColumn<bool>("L");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("accepted") << "pclogin|A1001|1||0||1|김민지" << "A1001[김민지]" << "A1001" << true << 1;
+        QTest::newRow("accepted, app logged out") << "pclogin|B7|1||0||0|오세영" << "B7[오세영]" << "B7" << false << 1;
+        QTest::newRow("empty code refused") << "pclogin||1||0||1|김민지" << "[]" << "" << false << 0;
+        QTest::newRow("v2 0 refused") << "pclogin|A1001|0||0||1|김민지" << "[]" << "" << false << 0;
+        QTest::newRow("refused after accepted") << "pclogin|A1001|1||0||1|김민지; pclogin|A1001|yes||0||0|다른이름"
+                                                << "[김민지]" << "" << true << 1;
+        QTest::newRow("accepted twice") << "pclogin|A1|1||||1|가; pclogin|A2|1||||1|나" << "A2[나]" << "A2" << true
+                                        << 2;
+    }
+    void loginAnswer()
+    {
+        QFETCH(QString, answers);
+        QFETCH(QString, label);
+        QFETCH(QString, ucode);
+        QFETCH(bool, L);
+        QFETCH(int, requests);
+        MyUCode.clear();
+        MyName.clear();
+        TfmMain& m = freshWindow();
+        QCOMPARE(m.lnUserInfor->text(), QStringLiteral("-"));
+        markSent();
+        // Over the link, so that the answer goes back on the delivering connection.
+        const QStringList texts = messages(answers);
+        for (const QString& t : texts)
+            m_sim->sendToAll(t);
+        QTRY_COMPARE(m.lnUserInfor->text(), label);
+        QCOMPARE(MyUCode, ucode);
+        QCOMPARE(m.phoneLoginYN, L);
+        const QString request = text(QStringLiteral("pcresult"), {});
+        QTest::qWait(50); // a request that should not come has had its chance
+        QCOMPARE(m_sim->received().mid(m_base), QStringList(qsizetype(requests), request));
+    }
+
+    void resultItems()
+    {
+        TfmMain& m = freshWindow();
+        TfmEditCalledData dialog(&m);
+        fmEditCalledData = &dialog;
+        feed(m, QStringLiteral("pcresult|상담완료|재통화예약|관심없음|가입완료|1010|x|y|z"));
+        const QStringList captions = {QStringLiteral("상담완료"), QStringLiteral("재통화예약"), QStringLiteral("관심없음"),
+                                      QStringLiteral("가입완료")};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(m.bn[static_cast<size_t>(i)]->text(), captions.at(i));
+            QCOMPARE(dialog.bn[static_cast<size_t>(i)]->text(), captions.at(i));
+        }
+        QCOMPARE(m.cbResult_Called->count(), 7);
+        QStringList items;
+        for (int i = 0; i < 7; ++i)
+            items.append(m.cbResult_Called->itemText(i));
+        const QStringList expectedItems =
+            QStringList{QStringLiteral("전체")} + captions + QStringList{QStringLiteral("결번"), QStringLiteral("부재")};
+        QCOMPARE(items, expectedItems);
+        QCOMPARE(m.cbResult_Called->currentIndex(), 0);
+
+        const std::pair<QString, QString> flags[] = {{QStringLiteral("1010"), QStringLiteral("1010")},
+                                                     {QStringLiteral("0100"), QStringLiteral("0100")},
+                                                     {QString(), QStringLiteral("0000")},
+                                                     {QStringLiteral("01"), QStringLiteral("0100")},
+                                                     {QStringLiteral("x1y11"), QStringLiteral("0101")}};
+        for (const auto& [v5, expected] : flags) {
+            feed(m, QStringLiteral("pcresult|a|b|c|d|") + v5);
+            QString got;
+            for (int tag = 1; tag <= 4; ++tag)
+                got += m.hangUpFlag(tag) ? u'1' : u'0';
+            QCOMPARE(got, expected);
+        }
+
+        // New captions change the four buttons only.
+        feed(m, QStringLiteral("pcresult|상담완료|재통화예약|관심없음|가입완료|1010; reqresult|하나|둘|셋|넷"));
+        QCOMPARE(m.bn[1]->text(), QStringLiteral("둘"));
+        QCOMPARE(m.cbResult_Called->itemText(2), QStringLiteral("재통화예약"));
+        QCOMPARE(dialog.bn[1]->text(), QStringLiteral("재통화예약"));
+        QVERIFY(m.hangUpFlag(1) && !m.hangUpFlag(2));
+        fmEditCalledData = nullptr;
+    }
+
+    // A result during, or after, a call: the texts in order, then state none,
+    // every result button off and the customer fields empty.
+    void results_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("texts");
+        const QString memo = QStringLiteral("첫 줄 \"인용\"\r\n둘째 줄\\끝");
+        const QString ucode = QStringLiteral("A1001");
+        auto btncall = [&](const char* code) { return text(QStringLiteral("btncall"), {ucode, QLatin1String(code), memo}); };
+        auto hangup = [&](const char* flag) { return text(QStringLiteral("hangup"), {ucode, QLatin1String(flag)}); };
+        QTest::newRow("connected, flagged") << "login||1; pcresult|a|b|c|d|0100; offhook; connect" << 2
+                                            << QStringList{hangup("1"), btncall("2")};
+        QTest::newRow("connected, unflagged") << "login||1; pcresult|a|b|c|d|1011; offhook; connect" << 2
+                                              << QStringList{hangup("0"), btncall("2")};
+        QTest::newRow("calling, 부재") << "login||1; pcresult|a|b|c|d|1111; offhook" << 6
+                                      << QStringList{hangup("0"), btncall("6")};
+        QTest::newRow("ended after connect") << "login||1; pcresult|a|b|c|d|1111; connect; idle" << 4
+                                             << QStringList{btncall("4")};
+        QTest::newRow("ended while calling, 결번") << "login||1; offhook; idle" << 5 << QStringList{btncall("5")};
+        QTest::newRow("no captions yet") << "login||1; connect" << 1 << QStringList{hangup("0"), btncall("1")};
+    }
+    void results()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, button);
+        QFETCH(QStringList, texts);
+        TfmMain& m = freshWindow();
+        feed(m, script);
+        for (int i = 0; i < 5; ++i)
+            m.et[static_cast<size_t>(i)]->setText(QStringLiteral("값%1").arg(i));
+        m.mmCall->setPlainText(QStringLiteral("첫 줄 \"인용\"\n둘째 줄\\끝"));
+        markSent();
+        QPushButton* b = m.bn[static_cast<size_t>(button - 1)];
+        QVERIFY(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(sent(int(texts.size())), texts);
+        QCOMPARE(m.CallStatus, csNone);
+        for (QPushButton* r : m.bn) {
+            QVERIFY(!r->isEnabled());
+            QCOMPARE(qobject_cast<ResultButton*>(r)->faceColor(), qobject_cast<ResultButton*>(r)->buttonFace());
+        }
+        for (QLineEdit* e : m.et)
+            QVERIFY(e->text().isEmpty());
+        // The memo stays until the next call goes off hook.
+        QVERIFY(!m.mmCall->toPlainText().isEmpty());
+        // The phone's later report finds the state settled already.
+        feed(m, QStringLiteral("updateresult"));
+        QCOMPARE(m.CallStatus, csNone);
+    }
+
+    // A syllable still being composed is part of the memo that goes out.
+    void composingSyllableIsSent()
+    {
+        TfmMain& m = freshWindow();
+        feed(m, QStringLiteral("login||1; connect"));
+        m.mmCall->setFocus();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("안녕"));
+        QApplication::sendEvent(m.mmCall, &typed);
+        QInputMethodEvent composing(QStringLiteral("하"), {});
+        QApplication::sendEvent(m.mmCall, &composing);
+        QCOMPARE(m.mmCall->toPlainText(), QStringLiteral("안녕")); // not committed yet
+        markSent();
+        QTest::mouseClick(m.bn[0], Qt::LeftButton);
+        QCOMPARE(sent(2).last(), text(QStringLiteral("btncall"), {MyUCode, QStringLiteral("1"), QStringLiteral("안녕하")}));
+        QCOMPARE(m.mmCall->toPlainText(), QStringLiteral("안녕하"));
+    }
+
+    void callControls_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("sent");
+        const QString u = QStringLiteral("A1001");
+        QTest::newRow("dial") << "login||1; reqdata||01012345678" << "bnCallDial"
+                              << text(QStringLiteral("call"), {u, QStringLiteral("010-1234-5678")});
+        QTest::newRow("start") << "login||1" << "bnCallStart" << text(QStringLiteral("btncall"), {u, QStringLiteral("A")});
+        QTest::newRow("workout") << "login||1" << "bnCallWorkout"
+                                 << text(QStringLiteral("btncall"), {u, QStringLiteral("B")});
+        QTest::newRow("break") << "login||1; start" << "bnCallBreak"
+                               << text(QStringLiteral("btncall"), {u, QStringLiteral("C")});
+        QTest::newRow("hang up") << "login||1; offhook" << "bnCallHangup"
+                                 << text(QStringLiteral("btncall"), {u, QStringLiteral("hangup")});
+    }
+    void callControls()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, button);
+        QFETCH(QString, sent);
+        TfmMain& m = freshWindow();
+        feed(m, script);
+        const TCallStatus before = m.CallStatus;
+        markSent();
+        auto* b = m.findChild<QPushButton*>(button);
+        QVERIFY(b && b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(this->sent(1), QStringList{sent});
+        QCOMPARE(m.CallStatus, before); // only the phone's answer changes the state
+    }
+
+    // The mark shows the time since the last change while calling or talking,
+    // keeps the call's length after it and shows "-" without a call.
+    void callTimer()
+    {
+        FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
+        Clock::setInstance(&clock);
+        TfmMain& m = freshWindow();
+        auto* mark = qobject_cast<BlinkLabel*>(m.lbCallDown);
+        QCOMPARE(mark->text(), QStringLiteral("-"));
+        feed(m, QStringLiteral("login||1; offhook"));
+        QCOMPARE(mark->text(), QStringLiteral("00:00:00"));
+        QVERIFY(mark->twinkle() && m.tmCall->isActive());
+        QCOMPARE(mark->fontColor(), kBlue);
+        clock.set(clock.now().addSecs(65));
+        m.tmCallTimer();
+        QCOMPARE(mark->text(), QStringLiteral("00:01:05"));
+        feed(m, QStringLiteral("connect"));
+        QCOMPARE(mark->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(mark->fontColor(), kRed);
+        clock.set(clock.now().addSecs(3725));
+        feed(m, QStringLiteral("idle")); // the last second is counted as the call ends
+        QCOMPARE(mark->text(), QStringLiteral("01:02:05"));
+        QVERIFY(!mark->twinkle() && !m.tmCall->isActive());
+        QCOMPARE(mark->fontColor(), QColor(Qt::black));
+        feed(m, QStringLiteral("updateresult"));
+        QCOMPARE(mark->text(), QStringLiteral("-"));
+        Clock::setInstance(nullptr);
+    }
+
+    // Five copied texts land in fields 1 to 5 by number, the armed label moving
+    // on each time; the clipboard is emptied after each capture.
+    void clipboardCapture()
+    {
+        TfmMain& m = freshWindow();
+        feed(m, QStringLiteral("login||1"));
+        QClipboard* clipboard = QApplication::clipboard();
+        QTest::mouseClick(m.lb[0], Qt::LeftButton);
+        QVERIFY(m.isArmed(1) && m.tmClipborad->isActive());
+        QVERIFY(m.lb[0]->font().bold());
+        QCOMPARE(m.infoLabel(1)->twinkleColor(), kRed);
+        QVERIFY(m.et[0]->hasFocus());
+
+        m.tmClipboradTimer(); // nothing on the clipboard: nothing happens
+        QVERIFY(m.isArmed(1));
+        clipboard->setImage(QImage(4, 4, QImage::Format_RGB32));
+        m.tmClipboradTimer(); // an image is not text: it stays
+        QVERIFY(m.isArmed(1) && !clipboard->image().isNull());
+
+        const QStringList copied = {QStringLiteral("010-1234-5678"), QStringLiteral("정하늘 VIP 고객"),
+                                    QStringLiteral("둘째 정보"), QStringLiteral("셋째 정보"), QStringLiteral("넷째 정보")};
+        const QStringList expected = {QStringLiteral("01012345678"), copied.at(1), copied.at(2), copied.at(3),
+                                      copied.at(4)};
+        for (int n = 1; n <= 5; ++n) {
+            QVERIFY(m.isArmed(n));
+            clipboard->setText(copied.at(n - 1));
+            m.tmClipboradTimer();
+            QCOMPARE(m.et[static_cast<size_t>(n - 1)]->text(), expected.at(n - 1));
+            QVERIFY(clipboard->text().isEmpty());
+            QVERIFY(!m.isArmed(n));
+            if (n < 5)
+                QVERIFY(m.isArmed(n + 1));
+        }
+        QCOMPARE(m.infoLabel(2)->twinkleColor(), kRed);
+        for (int n = 1; n <= 5; ++n)
+            QVERIFY(!m.isArmed(n));
+        QVERIFY(m.lb[0]->font().bold()); // a capture step leaves the fonts alone
+        // The timer goes on emptying the clipboard until the capture is ended.
+        QVERIFY(m.tmClipborad->isActive());
+        clipboard->setText(QStringLiteral("나중 복사"));
+        m.tmClipboradTimer();
+        QVERIFY(clipboard->text().isEmpty());
+        QCOMPARE(m.et[4]->text(), expected.at(4));
+
+        QTest::mouseClick(m.bnClearNumber, Qt::LeftButton);
+        for (QLineEdit* e : m.et)
+            QVERIFY(e->text().isEmpty());
+        QVERIFY(!m.tmClipborad->isActive());
+    }
+
+    void armingByClick()
+    {
+        TfmMain& m = freshWindow();
+        QTest::mouseClick(m.et[0], Qt::LeftButton); // the box arms like its label
+        QVERIFY(m.isArmed(1) && m.tmClipborad->isActive());
+        QTest::mouseClick(m.lb[2], Qt::LeftButton); // another label re-arms there
+        QVERIFY(!m.isArmed(1) && m.isArmed(3));
+        QVERIFY(!m.lb[0]->font().bold() && m.lb[2]->font().bold());
+        QCOMPARE(m.infoLabel(1)->twinkleColor(), QColor(Qt::black));
+        QTest::mouseClick(m.et[2], Qt::LeftButton); // a second click disarms
+        QVERIFY(!m.isArmed(3) && !m.tmClipborad->isActive());
+        QVERIFY(!m.lb[2]->font().bold());
+    }
+
+    // The number field takes digits, backspace and code 16 only; an accepted
+    // key ends the capture. The other fields take anything and end it too.
+    void keyFilters()
+    {
+        TfmMain& m = freshWindow();
+        feed(m, QStringLiteral("login||1"));
+        m.et[0]->setFocus();
+        QTest::keyClicks(m.et[0], QStringLiteral("01a-2 B3.4"));
+        QCOMPARE(m.et[0]->text(), QStringLiteral("01234"));
+        QVERIFY(m.bnClearNumber->isEnabled()); // every change re-runs the rule
+        QTest::keyClick(m.et[0], Qt::Key_Backspace);
+        QCOMPARE(m.et[0]->text(), QStringLiteral("0123"));
+
+        QApplication::clipboard()->setText(QStringLiteral("999"));
+        QTest::keyClick(m.et[0], Qt::Key_V, Qt::ControlModifier); // paste is a refused character
+        QCOMPARE(m.et[0]->text(), QStringLiteral("0123"));
+
+        QTest::mouseClick(m.lb[1], Qt::LeftButton);
+        m.et[0]->setFocus();
+        QTest::keyClick(m.et[0], Qt::Key_Minus); // refused: the capture goes on
+        QVERIFY(m.isArmed(2));
+        QTest::keyClick(m.et[0], Qt::Key_5);
+        QVERIFY(!m.isArmed(2) && !m.tmClipborad->isActive());
+        QCOMPARE(m.et[0]->text(), QStringLiteral("01235"));
+
+        QTest::mouseClick(m.lb[0], Qt::LeftButton);
+        QTest::keyClicks(m.et[3], QStringLiteral("a-"));
+        QCOMPARE(m.et[3]->text(), QStringLiteral("a-"));
+        QVERIFY(!m.isArmed(1) && !m.tmClipborad->isActive());
+
+        // Hangul typed through the input method into field 2 ends a capture too.
+        QTest::mouseClick(m.lb[4], Qt::LeftButton);
+        QInputMethodEvent hangul;
+        hangul.setCommitString(QStringLiteral("한"));
+        QApplication::sendEvent(m.et[1], &hangul);
+        QCOMPARE(m.et[1]->text(), QStringLiteral("한"));
+        QVERIFY(!m.isArmed(5));
+    }
+
+    // Ten thousand reports in a row: each is handled and the last one wins.
+    void floodOfReports()
+    {
+        TfmMain& m = freshWindow();
+        feed(m, QStringLiteral("login||1"));
+        const QString offhook = text(QStringLiteral("offhook"), {});
+        const QString connect = text(QStringLiteral("connect"), {});
+        for (int i = 0; i < 10000; ++i)
+            m.WSClientMessage(nullptr, i % 2 ? connect : offhook);
+        QApplication::processEvents();
+        QCOMPARE(m.CallStatus, csConnected);
+        QCOMPARE(m.OldCallStatus, csCalling);
+        QCOMPARE(enabledButtons(m), QStringLiteral("bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber"));
+    }
+
+    void closeRequest()
+    {
+        QVERIFY(CloseRequest::isCloseRequest(0x0401, 32777));
+        QVERIFY(!CloseRequest::isCloseRequest(0x0401, 32776));
+        QVERIFY(!CloseRequest::isCloseRequest(0x0400, 32777));
+#ifndef Q_OS_WIN
+        // SIGTERM closes the window through its normal close path.
+        TfmMain& m = freshWindow();
+        CloseRequest::install(&m);
+        QVERIFY(m.isVisible());
+        ::raise(SIGTERM);
+        QTRY_VERIFY(!m.isVisible());
+#endif
+    }
+};
+
+QTEST_MAIN(TestLinkConsole)
+#include "test_link_console.moc"
