@@ -52,14 +52,12 @@ const QString kPassword = u"qzt731046"_s;
 const QString kDatabase = u"zarndata"_s;
 
 // The whole year of the agent: every seeded call is in the view.
-QString calledStatement()
-{
-    return Statements::calledView(Statements::escaperFor(*g_db), HistorySeed::kAgent, g_today.addDays(-400), g_today,
-                                  0, u"Id"_s, u"ASC"_s);
+QString calledStatement() {
+    return Statements::calledView(Statements::escaperFor(*g_db), HistorySeed::kAgent, g_today.addDays(-400),
+                                  g_today, 0, u"Id"_s, u"ASC"_s);
 }
 
-void grow(benchmark::State& state, int rows)
-{
+void grow(benchmark::State& state, int rows) {
     static int seeded = 0;
     if (seeded >= rows)
         return;
@@ -72,8 +70,7 @@ void grow(benchmark::State& state, int rows)
 }
 
 // Reads every column of the first rows, as the grid's first paint does.
-void readFirstScreen(const QAbstractItemModel& model)
-{
+void readFirstScreen(const QAbstractItemModel& model) {
     const int rows = qMin(model.rowCount(), 30);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < model.columnCount(); ++c)
@@ -81,16 +78,14 @@ void readFirstScreen(const QAbstractItemModel& model)
     }
 }
 
-void readAllCells(const QAbstractItemModel& model)
-{
+void readAllCells(const QAbstractItemModel& model) {
     for (int r = 0; r < model.rowCount(); ++r) {
         for (int c = 0; c < model.columnCount(); ++c)
             benchmark::DoNotOptimize(model.data(model.index(r, c)));
     }
 }
 
-long residentBytes()
-{
+long residentBytes() {
     QFile statm(u"/proc/self/statm"_s);
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -98,8 +93,7 @@ long residentBytes()
     return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-void ours(benchmark::State& state, int rows, bool allCells)
-{
+void ours(benchmark::State& state, int rows, bool allCells) {
     grow(state, rows);
     RecordSet records(*g_db);
     HistoryModel model(records, HistoryGrid::calledColumns());
@@ -120,8 +114,7 @@ void ours(benchmark::State& state, int rows, bool allCells)
     }
 }
 
-void qsql(benchmark::State& state, int rows, bool allCells)
-{
+void qsql(benchmark::State& state, int rows, bool allCells) {
     grow(state, rows);
     QSqlDatabase db = QSqlDatabase::database(u"bench"_s);
     QSqlQueryModel model;
@@ -146,15 +139,20 @@ void qsql(benchmark::State& state, int rows, bool allCells)
 }
 
 // The mariadb command-line client, as a separate process writing to /dev/null.
-void client(benchmark::State& state, int rows, const QString& sql)
-{
+void client(benchmark::State& state, int rows, const QString& sql) {
     if (rows > 0)
         grow(state, rows);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"MYSQL_PWD"_s, kPassword);
-    const QStringList args{u"--no-defaults"_s, u"--protocol=tcp"_s, u"-h"_s + g_setup.host,
-                           u"-P"_s + QString::number(g_setup.port), u"-u"_s + kUser,
-                           u"--default-character-set=euckr"_s, u"--batch"_s, u"--raw"_s, kDatabase,
+    const QStringList args{u"--no-defaults"_s,
+                           u"--protocol=tcp"_s,
+                           u"-h"_s + g_setup.host,
+                           u"-P"_s + QString::number(g_setup.port),
+                           u"-u"_s + kUser,
+                           u"--default-character-set=euckr"_s,
+                           u"--batch"_s,
+                           u"--raw"_s,
+                           kDatabase,
                            u"-e"_s + sql};
     for (auto _ : state) {
         QProcess process;
@@ -162,7 +160,8 @@ void client(benchmark::State& state, int rows, const QString& sql)
         process.setStandardOutputFile(QProcess::nullDevice());
         process.start(u"mariadb"_s, args);
         if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError(qPrintable(u"mariadb failed: "_s + QString::fromLocal8Bit(process.readAllStandardError())));
+            state.SkipWithError(
+                qPrintable(u"mariadb failed: "_s + QString::fromLocal8Bit(process.readAllStandardError())));
             break;
         }
     }
@@ -171,8 +170,7 @@ void client(benchmark::State& state, int rows, const QString& sql)
 // The grid over the rows of the largest size: the query with the view
 // attached (the model reset included), the first paint, a jump to the end,
 // and paging.
-void grid(benchmark::State& state, int rows, int action)
-{
+void grid(benchmark::State& state, int rows, int action) {
     grow(state, rows);
     static RecordSet* records = nullptr;
     static HistoryModel* model = nullptr;
@@ -219,8 +217,7 @@ void grid(benchmark::State& state, int rows, int action)
         state.SkipWithError("wrong row count");
 }
 
-void incoming(benchmark::State& state, bool ring, bool index, bool todayOnly)
-{
+void incoming(benchmark::State& state, bool ring, bool index, bool todayOnly) {
     grow(state, 1000000);
     static bool seeded = false;
     QString error;
@@ -254,8 +251,7 @@ void incoming(benchmark::State& state, bool ring, bool index, bool todayOnly)
 // Prints the usual table, keeps the medians, and ends with the ratios.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred)
@@ -270,25 +266,24 @@ public:
         }
     }
 
-    void Finalize() override
-    {
+    void Finalize() override {
         ConsoleReporter::Finalize();
         auto ms = [this](const QString& name) { return m_ms.value(name, -1); };
         const double connect = ms(u"client/connect-only"_s);
         std::printf("\nOutgoing-calls view, statement to ready model (median ms; mariadb net = run less its "
                     "connect-only run of %.1f ms):\n",
                     connect);
-        std::printf("%9s %9s %9s %9s %7s %7s %9s %7s %9s %9s\n", "rows", "ours", "mariadb", "net", "ratio", "ratio",
-                    "QSqlQM", "ratio", "B/row", "B/row");
-        std::printf("%9s %9s %9s %9s %7s %7s %9s %7s %9s %9s\n", "", "", "client", "", "/client", "/net", "", "/QSqlQM",
-                    "ours", "QSqlQM");
+        std::printf("%9s %9s %9s %9s %7s %7s %9s %7s %9s %9s\n", "rows", "ours", "mariadb", "net", "ratio",
+                    "ratio", "QSqlQM", "ratio", "B/row", "B/row");
+        std::printf("%9s %9s %9s %9s %7s %7s %9s %7s %9s %9s\n", "", "", "client", "", "/client", "/net", "",
+                    "/QSqlQM", "ours", "QSqlQM");
         for (int rows : g_setup.sizes) {
             const QString n = QString::number(rows);
             const double o = ms(u"called/ours/"_s + n);
             const double c = ms(u"called/mariadb/"_s + n);
             const double q = ms(u"called/qsqlquerymodel/"_s + n);
-            std::printf("%9d %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %7.2f %9.0f %9.0f\n", rows, o, c, c - connect, o / c,
-                        o / (c - connect), q, o / q, m_bytes.value(u"called/ours/"_s + n),
+            std::printf("%9d %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %7.2f %9.0f %9.0f\n", rows, o, c,
+                        c - connect, o / c, o / (c - connect), q, o / q, m_bytes.value(u"called/ours/"_s + n),
                         m_bytes.value(u"called/qsqlquerymodel/"_s + n));
         }
         std::printf("\nEvery cell read once (median ms):\n");
@@ -310,21 +305,24 @@ public:
             const QString v = QLatin1String(view);
             const double with20 = ms(v + u"/index/today"_s);
             const double without20 = ms(v + u"/no-index/today"_s);
-            std::printf("%5s %d rows: with index %9.1f  without %9.1f  (%.0fx); %d rows with index %9.1f\n", view,
-                        HistorySeed::kIncomingToday, with20, without20, without20 / with20,
+            std::printf("%5s %d rows: with index %9.1f  without %9.1f  (%.0fx); %d rows with index %9.1f\n",
+                        view, HistorySeed::kIncomingToday, with20, without20, without20 / with20,
                         HistorySeed::kIncomingTotal, ms(v + u"/index/year"_s));
         }
         std::fflush(stdout);
     }
 
 private:
-    static double msPer(benchmark::TimeUnit unit)
-    {
+    static double msPer(benchmark::TimeUnit unit) {
         switch (unit) {
-        case benchmark::kNanosecond: return 1e-6;
-        case benchmark::kMicrosecond: return 1e-3;
-        case benchmark::kMillisecond: return 1;
-        case benchmark::kSecond: return 1e3;
+        case benchmark::kNanosecond:
+            return 1e-6;
+        case benchmark::kMicrosecond:
+            return 1e-3;
+        case benchmark::kMillisecond:
+            return 1;
+        case benchmark::kSecond:
+            return 1e3;
         }
         return 1;
     }
@@ -332,9 +330,7 @@ private:
     QMap<QString, double> m_bytes;
 };
 
-template <typename Fn>
-void add(const QString& name, int repetitions, Fn&& fn)
-{
+template <typename Fn> void add(const QString& name, int repetitions, Fn&& fn) {
     benchmark::RegisterBenchmark(name.toStdString().c_str(), std::forward<Fn>(fn))
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -345,8 +341,7 @@ void add(const QString& name, int repetitions, Fn&& fn)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -392,16 +387,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    add(u"client/connect-only"_s, g_setup.repetitions, [](benchmark::State& s) { client(s, 0, u"SELECT 1;"_s); });
+    add(u"client/connect-only"_s, g_setup.repetitions,
+        [](benchmark::State& s) { client(s, 0, u"SELECT 1;"_s); });
     for (int rows : g_setup.sizes) {
         const int reps = rows == g_setup.sizes.last() ? g_setup.repetitionsLargest : g_setup.repetitions;
         const QString n = QString::number(rows);
         add(u"called/ours/"_s + n, reps, [rows](benchmark::State& s) { ours(s, rows, false); });
-        add(u"called/mariadb/"_s + n, reps, [rows](benchmark::State& s) { client(s, rows, calledStatement()); });
+        add(u"called/mariadb/"_s + n, reps,
+            [rows](benchmark::State& s) { client(s, rows, calledStatement()); });
         add(u"called/qsqlquerymodel/"_s + n, reps, [rows](benchmark::State& s) { qsql(s, rows, false); });
         if (rows <= 100000) {
             add(u"called-all-cells/ours/"_s + n, reps, [rows](benchmark::State& s) { ours(s, rows, true); });
-            add(u"called-all-cells/qsqlquerymodel/"_s + n, reps, [rows](benchmark::State& s) { qsql(s, rows, true); });
+            add(u"called-all-cells/qsqlquerymodel/"_s + n, reps,
+                [rows](benchmark::State& s) { qsql(s, rows, true); });
         }
     }
     const int largest = g_setup.sizes.last();

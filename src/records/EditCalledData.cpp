@@ -17,8 +17,7 @@ namespace {
 constexpr int kLabelWidth = 70;
 constexpr int kRowHeight = 34;
 
-QLabel* rowLabel(QWidget* parent, const QString& text)
-{
+QLabel* rowLabel(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setFixedWidth(kLabelWidth);
     label->setAlignment(Qt::AlignCenter);
@@ -27,20 +26,17 @@ QLabel* rowLabel(QWidget* parent, const QString& text)
 
 } // namespace
 
-TfmEditCalledData::TfmEditCalledData(QWidget* parent) : QDialog(parent)
-{
+TfmEditCalledData::TfmEditCalledData(QWidget* parent) : QDialog(parent) {
     buildLayout();
     FormCreate();
 }
 
-TfmEditCalledData::~TfmEditCalledData()
-{
+TfmEditCalledData::~TfmEditCalledData() {
     if (fmEditCalledData == this)
         fmEditCalledData = nullptr;
 }
 
-void TfmEditCalledData::buildLayout()
-{
+void TfmEditCalledData::buildLayout() {
     setObjectName(QStringLiteral("fmEditCalledData"));
     setWindowTitle(QStringLiteral("결과수정"));
     // A fixed frame with only the close icon.
@@ -124,61 +120,53 @@ void TfmEditCalledData::buildLayout()
     layout->addWidget(pnMenu);
 }
 
-void TfmEditCalledData::FormCreate()
-{
+void TfmEditCalledData::FormCreate() {
     SetResultBtn(0);
 }
 
-void TfmEditCalledData::showEvent(QShowEvent* event)
-{
+void TfmEditCalledData::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TfmEditCalledData::FormShow()
-{
+void TfmEditCalledData::FormShow() {
     lbResult->setProperty("tag", 0);
     mmNote->setProperty("tag", 0);
     bnOK->setEnabled(false);
 }
 
-void TfmEditCalledData::SetResultBtn(int n)
-{
+void TfmEditCalledData::SetResultBtn(int n) {
     for (int i = 0; i < 6; ++i) {
         QPushButton* b = bn[static_cast<std::size_t>(i)];
         const bool chosen = i + 1 == n;
         b->setProperty("faceColor", chosen ? QVariant(green()) : QVariant());
-        b->setStyleSheet(chosen ? QStringLiteral("QPushButton { background-color: #00ff00; border: 1px solid #808080; "
-                                                 "min-height: 24px; }")
-                                : QString());
+        b->setStyleSheet(
+            chosen ? QStringLiteral("QPushButton { background-color: #00ff00; border: 1px solid #808080; "
+                                    "min-height: 24px; }")
+                   : QString());
     }
 }
 
-int TfmEditCalledData::chosenResult() const
-{
+int TfmEditCalledData::chosenResult() const {
     return lbResult->property("tag").toInt();
 }
 
-bool TfmEditCalledData::memoChanged() const
-{
+bool TfmEditCalledData::memoChanged() const {
     return mmNote->property("tag").toInt() > 0;
 }
 
-void TfmEditCalledData::bnClick(int number)
-{
+void TfmEditCalledData::bnClick(int number) {
     SetResultBtn(number);
     lbResult->setProperty("tag", number);
     bnOK->setEnabled(true);
 }
 
-void TfmEditCalledData::mmNoteChange()
-{
+void TfmEditCalledData::mmNoteChange() {
     mmNote->setProperty("tag", 1);
     bnOK->setEnabled(true);
 }
 
-void TfmEditCalledData::bnOKClick()
-{
+void TfmEditCalledData::bnOKClick() {
     // A memo the database cannot carry is refused here, so the agent can
     // correct it without losing what was typed.
     if (memoChanged()) {
@@ -192,7 +180,6 @@ void TfmEditCalledData::bnOKClick()
     done(QDialog::Accepted);
 }
 
-void TfmEditCalledData::bnCancelClick()
-{
+void TfmEditCalledData::bnCancelClick() {
     done(QDialog::Rejected);
 }

@@ -10,8 +10,7 @@ using Show = GridColumn::Show;
 
 namespace {
 
-GridColumn column(const char16_t* caption, const char* field, Show show, int width, bool centred = true)
-{
+GridColumn column(const char16_t* caption, const char* field, Show show, int width, bool centred = true) {
     GridColumn c;
     c.caption = QString::fromUtf16(caption);
     c.field = QLatin1String(field);
@@ -21,8 +20,7 @@ GridColumn column(const char16_t* caption, const char* field, Show show, int wid
     return c;
 }
 
-GridColumn stretching(GridColumn c)
-{
+GridColumn stretching(GridColumn c) {
     c.stretch = true;
     return c;
 }
@@ -33,8 +31,8 @@ class CentredCheckDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator)) {
@@ -63,8 +61,7 @@ public:
 
 namespace HistoryGrid {
 
-std::vector<GridColumn> calledColumns()
-{
+std::vector<GridColumn> calledColumns() {
     return {
         column(u"#", "", Show::RowNumber, 60),
         column(u"일자", "date", Show::Date, 0),
@@ -77,8 +74,7 @@ std::vector<GridColumn> calledColumns()
     };
 }
 
-std::vector<GridColumn> ringColumns()
-{
+std::vector<GridColumn> ringColumns() {
     return {
         column(u"#", "", Show::RowNumber, 60),
         column(u"수신일자", "date", Show::Date, 0),
@@ -91,8 +87,7 @@ std::vector<GridColumn> ringColumns()
     };
 }
 
-std::vector<GridColumn> smsColumns()
-{
+std::vector<GridColumn> smsColumns() {
     return {
         column(u"#", "", Show::RowNumber, 60),
         column(u"수신일자", "date", Show::Date, 0),
@@ -105,8 +100,7 @@ std::vector<GridColumn> smsColumns()
     };
 }
 
-std::vector<GridColumn> userDataColumns()
-{
+std::vector<GridColumn> userDataColumns() {
     const QColor blue(0x00, 0x00, 0xFF);
     GridColumn id = column(u"id", "id", Show::Text, 0);
     id.hidden = true;
@@ -130,8 +124,7 @@ std::vector<GridColumn> userDataColumns()
     };
 }
 
-void bind(QTableView* grid, HistoryModel* model)
-{
+void bind(QTableView* grid, HistoryModel* model) {
     grid->setModel(model);
     grid->setItemDelegate(new CentredCheckDelegate(grid));
     grid->setStyleSheet(QStringLiteral("QTableView { gridline-color: #c0c0c0; "

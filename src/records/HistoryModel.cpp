@@ -3,8 +3,7 @@
 #include "records/RecordSet.h"
 
 HistoryModel::HistoryModel(RecordSet& records, std::vector<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_records(&records), m_columns(std::move(columns))
-{
+    : QAbstractTableModel(parent), m_records(&records), m_columns(std::move(columns)) {
     resolveColumns();
     connect(m_records, &RecordSet::aboutToChange, this, [this] { beginResetModel(); });
     connect(m_records, &RecordSet::changed, this, [this] {
@@ -13,8 +12,7 @@ HistoryModel::HistoryModel(RecordSet& records, std::vector<GridColumn> columns, 
     });
 }
 
-void HistoryModel::resolveColumns()
-{
+void HistoryModel::resolveColumns() {
     m_source.assign(m_columns.size(), -1);
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         if (!m_columns[c].field.isEmpty())
@@ -23,25 +21,21 @@ void HistoryModel::resolveColumns()
     m_rows = m_records->rowCount();
 }
 
-int HistoryModel::rowCount(const QModelIndex& parent) const
-{
+int HistoryModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
 
-int HistoryModel::columnCount(const QModelIndex& parent) const
-{
+int HistoryModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
-Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-QString HistoryModel::displayText(int row, int column) const
-{
+QString HistoryModel::displayText(int row, int column) const {
     const GridColumn& spec = m_columns[static_cast<std::size_t>(column)];
     const int source = m_source[static_cast<std::size_t>(column)];
     switch (spec.show) {
@@ -77,8 +71,7 @@ QString HistoryModel::displayText(int row, int column) const
     return text;
 }
 
-QVariant HistoryModel::data(const QModelIndex& index, int role) const
-{
+QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int row = index.row();
@@ -109,8 +102,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
@@ -120,8 +112,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
-void HistoryModel::setMarkedRow(int row)
-{
+void HistoryModel::setMarkedRow(int row) {
     if (row == m_marked)
         return;
     const int old = m_marked;

@@ -41,13 +41,12 @@ struct Call {
     int daysAgo;
     int result;
 };
-const QList<Call> kCalls{{0, 1}, {0, 0}, {1, 2}, {2, 3}, {3, 7}, {6, 4}, {7, 5}, {8, 6},
+const QList<Call> kCalls{{0, 1},  {0, 0},  {1, 2},  {2, 3},  {3, 7},  {6, 4},  {7, 5},  {8, 6},
                          {13, 3}, {20, 1}, {27, 2}, {31, 3}, {33, 4}, {45, 5}, {62, 1}, {70, 6}};
 const QList<int> kRings{0, 0, 1, 2, 6, 8, 20, 40};
 const QList<int> kMessages{0, 1, 3, 9, 35};
 
-int closedPort()
-{
+int closedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const int port = probe.serverPort();
@@ -55,8 +54,7 @@ int closedPort()
     return port;
 }
 
-void choose(QComboBox* box, int index)
-{
+void choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
@@ -71,8 +69,7 @@ class TestHistory : public QObject {
     QDate m_today;   // the server's CURDATE()
     int m_twiceOwnId = 0;
 
-    QString scalar(const QString& sql)
-    {
+    QString scalar(const QString& sql) {
         RecordSet rs(m_db);
         rs.setSql(sql);
         if (!rs.open() || rs.rowCount() != 1)
@@ -80,16 +77,14 @@ class TestHistory : public QObject {
         return rs.text(0, 0);
     }
 
-    bool exec(const QString& sql)
-    {
+    bool exec(const QString& sql) {
         const bool ok = m_db.execute(sql);
         if (!ok)
             qWarning() << sql << m_db.lastError();
         return ok;
     }
 
-    void removeFixtures()
-    {
+    void removeFixtures() {
         if (!m_db.isOpen())
             return;
         for (const char* table : {"called", "ring", "sms"})
@@ -98,8 +93,7 @@ class TestHistory : public QObject {
 
     // A main window on the sandbox, signed in as the test agent, showing the
     // outgoing calls with all of the fixture in its dates.
-    std::unique_ptr<TfmMain> openMain()
-    {
+    std::unique_ptr<TfmMain> openMain() {
         MyUCode = kAgent;
         auto main = std::make_unique<TfmMain>();
         main->show();
@@ -121,8 +115,7 @@ class TestHistory : public QObject {
         return main;
     }
 
-    static int column(const TfmMain& main, int view, const QString& field)
-    {
+    static int column(const TfmMain& main, int view, const QString& field) {
         const auto& columns = main.historyModel(view)->columns();
         for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
             if (columns[static_cast<std::size_t>(c)].field == field)
@@ -131,39 +124,43 @@ class TestHistory : public QObject {
         return -1;
     }
 
-    static QString cell(const TfmMain& main, int view, int row, const QString& field, int role = Qt::DisplayRole)
-    {
+    static QString cell(const TfmMain& main, int view, int row, const QString& field,
+                        int role = Qt::DisplayRole) {
         const HistoryModel* model = main.historyModel(view);
         return model->data(model->index(row, column(main, view, field)), role).toString();
     }
 
     // Opens the result dialog on the current row; `act` runs inside it.
-    static void editCurrentRow(TfmMain& main, const std::function<void(TfmEditCalledData&)>& act)
-    {
+    static void editCurrentRow(TfmMain& main, const std::function<void(TfmEditCalledData&)>& act) {
         QTimer::singleShot(0, fmEditCalledData, [act] { act(*fmEditCalledData); });
         main.bnEdit_Called->click();
     }
 
     // The period each preset stands for, from the server's today.
-    QPair<QDate, QDate> expectedPeriod(int index) const
-    {
+    QPair<QDate, QDate> expectedPeriod(int index) const {
         const QDate t = m_today;
         const QDate monday = t.addDays(1 - t.dayOfWeek());
         const QDate firstOfMonth(t.year(), t.month(), 1);
         const QDate firstOfLast = firstOfMonth.addMonths(-1);
         switch (index) {
-        case 0: return {t, t};
-        case 1: return {t.addDays(-1), t.addDays(-1)};
-        case 2: return {t.addDays(-2), t.addDays(-2)};
-        case 3: return {monday, t};
-        case 4: return {monday.addDays(-7), monday.addDays(-1)};
-        case 5: return {firstOfMonth, t};
-        default: return {firstOfLast, firstOfMonth.addDays(-1)};
+        case 0:
+            return {t, t};
+        case 1:
+            return {t.addDays(-1), t.addDays(-1)};
+        case 2:
+            return {t.addDays(-2), t.addDays(-2)};
+        case 3:
+            return {monday, t};
+        case 4:
+            return {monday.addDays(-7), monday.addDays(-1)};
+        case 5:
+            return {firstOfMonth, t};
+        default:
+            return {firstOfLast, firstOfMonth.addDays(-1)};
         }
     }
 
-    int countIn(const QList<int>& daysAgo, QPair<QDate, QDate> period) const
-    {
+    int countIn(const QList<int>& daysAgo, QPair<QDate, QDate> period) const {
         int n = 0;
         for (int d : daysAgo) {
             const QDate day = m_today.addDays(-d);
@@ -172,8 +169,7 @@ class TestHistory : public QObject {
         return n;
     }
 
-    QList<int> callDays() const
-    {
+    QList<int> callDays() const {
         QList<int> days;
         for (const Call& c : kCalls)
             days << c.daysAgo;
@@ -181,8 +177,7 @@ class TestHistory : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QUORVEL_REQUIRE_SANDBOX();
         QDir::setCurrent(m_dir.path());
         MyHost = SandboxEnv::host();
@@ -195,14 +190,15 @@ private slots:
 
         int i = 0;
         for (const Call& c : kCalls) {
-            QVERIFY(exec(u"INSERT INTO called (ucode,date,time,number,calltime,recfile,result,note) VALUES "
-                         "('%1',CURDATE()-INTERVAL %2 DAY,'%3','01055500%4',%5,'rec%4.mp3',%6,'%7');"_s.arg(kAgent)
-                             .arg(c.daysAgo)
-                             .arg(QTime(9, 0).addSecs(i * 997).toString(u"HH:mm:ss"_s))
-                             .arg(i, 2, 10, QLatin1Char('0'))
-                             .arg(30 + i)
-                             .arg(c.result)
-                             .arg(i == 1 ? u"첫 줄\\n둘째 줄"_s : u"메모 %1"_s.arg(i))));
+            QVERIFY(exec(
+                u"INSERT INTO called (ucode,date,time,number,calltime,recfile,result,note) VALUES "
+                "('%1',CURDATE()-INTERVAL %2 DAY,'%3','01055500%4',%5,'rec%4.mp3',%6,'%7');"_s.arg(kAgent)
+                    .arg(c.daysAgo)
+                    .arg(QTime(9, 0).addSecs(i * 997).toString(u"HH:mm:ss"_s))
+                    .arg(i, 2, 10, QLatin1Char('0'))
+                    .arg(30 + i)
+                    .arg(c.result)
+                    .arg(i == 1 ? u"첫 줄\\n둘째 줄"_s : u"메모 %1"_s.arg(i))));
             ++i;
         }
         // kCalledTwice: the agent's call, then a later row (larger Id, older day) of another agent.
@@ -210,14 +206,17 @@ private slots:
                      "('%1',CURDATE(),'08:00:00','%2',1,'내 메모');"_s.arg(kAgent, kCalledTwice)));
         m_twiceOwnId = static_cast<int>(m_db.lastInsertId());
         QVERIFY(exec(u"INSERT INTO called (ucode,date,time,number,result,note) VALUES "
-                     "('%1',CURDATE()-INTERVAL 5 DAY,'17:30:45','%2',4,'다른 상담원 메모');"_s.arg(kOther,
-                                                                                                  kCalledTwice)));
+                     "('%1',CURDATE()-INTERVAL 5 DAY,'17:30:45','%2',4,'다른 상담원 메모');"_s.arg(
+                         kOther, kCalledTwice)));
         for (int d : kRings) {
-            const QString number = d == 0 ? kCalledTwice : d == 1 ? kNeverCalled : u"01055500%1"_s.arg(d, 2, 10, QLatin1Char('0'));
-            QVERIFY(exec(u"INSERT INTO ring (ucode,date,time,number) VALUES ('%1',CURDATE()-INTERVAL %2 DAY,'10:11:12','%3');"_s
-                             .arg(kAgent)
-                             .arg(d)
-                             .arg(number)));
+            const QString number = d == 0   ? kCalledTwice
+                                   : d == 1 ? kNeverCalled
+                                            : u"01055500%1"_s.arg(d, 2, 10, QLatin1Char('0'));
+            QVERIFY(exec(
+                u"INSERT INTO ring (ucode,date,time,number) VALUES ('%1',CURDATE()-INTERVAL %2 DAY,'10:11:12','%3');"_s
+                    .arg(kAgent)
+                    .arg(d)
+                    .arg(number)));
         }
         for (int d : kMessages) {
             QVERIFY(exec(u"INSERT INTO sms (ucode,date,time,number,content,done) VALUES "
@@ -232,8 +231,7 @@ private slots:
 
     // The views show the agent's rows of the period, in the grid's formats,
     // and the model passes Qt's model checks across re-queries.
-    void viewsShowTheAgentsRows()
-    {
+    void viewsShowTheAgentsRows() {
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
@@ -268,14 +266,16 @@ private slots:
             never = number == kNeverCalled ? r : never;
         }
         QVERIFY(twice >= 0 && never >= 0);
-        QCOMPARE(cell(*main, 1, twice, u"datetime1"_s), m_today.addDays(-5).toString(Qt::ISODate) + u" 17:30:45"_s);
+        QCOMPARE(cell(*main, 1, twice, u"datetime1"_s),
+                 m_today.addDays(-5).toString(Qt::ISODate) + u" 17:30:45"_s);
         QCOMPARE(cell(*main, 1, twice, u"callNote"_s), u"다른 상담원 메모"_s);
         QCOMPARE(cell(*main, 1, twice, u"resultStr"_s), u"가입완료"_s);
         QCOMPARE(cell(*main, 1, twice, u"time"_s), u"10:11"_s);
         for (const char* field : {"datetime1", "callNote", "resultStr"})
             QCOMPARE(cell(*main, 1, never, QLatin1String(field)), QString());
         // The incoming calls select no "done": the column stays empty.
-        QVERIFY(!main->historyModel(1)->data(main->historyModel(1)->index(0, 7), Qt::CheckStateRole).isValid());
+        QVERIFY(
+            !main->historyModel(1)->data(main->historyModel(1)->index(0, 7), Qt::CheckStateRole).isValid());
 
         // Messages: ticked exactly for done = 1.
         for (int r = 0; r < main->Q1_SMS->rowCount(); ++r) {
@@ -288,14 +288,12 @@ private slots:
     }
 
     // Each preset sets its view's dates from the server's today and queries it once.
-    void presets_data()
-    {
+    void presets_data() {
         QTest::addColumn<int>("index");
         for (int i = 0; i < 7; ++i)
             QTest::addRow("preset %d", i) << i;
     }
-    void presets()
-    {
+    void presets() {
         QFETCH(int, index);
         TestPlatform platform;
         auto main = openMain();
@@ -325,8 +323,7 @@ private slots:
         QCOMPARE(platform.messages, QStringList());
     }
 
-    void firstDayAfterLastGivesNoRows()
-    {
+    void firstDayAfterLastGivesNoRows() {
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
@@ -338,8 +335,7 @@ private slots:
         QCOMPARE(platform.messages, QStringList());
     }
 
-    void resultFilterAndSort()
-    {
+    void resultFilterAndSort() {
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
@@ -358,8 +354,9 @@ private slots:
         main->G1_CalledHeaderClick(0);
         QCOMPARE(main->Q1_Called->text(0, main->Q1_Called->columnIndex(u"Id"_s)), firstId);
         main->G1_CalledHeaderClick(0);
-        QCOMPARE(main->Q1_Called->text(main->Q1_Called->rowCount() - 1, main->Q1_Called->columnIndex(u"Id"_s)),
-                 firstId);
+        QCOMPARE(
+            main->Q1_Called->text(main->Q1_Called->rowCount() - 1, main->Q1_Called->columnIndex(u"Id"_s)),
+            firstId);
         main->G1_CalledHeaderClick(1);
         QCOMPARE(cell(*main, 0, 0, u"date"_s), m_today.addDays(-70).toString(Qt::ISODate));
         QCOMPARE(platform.messages, QStringList());
@@ -367,8 +364,7 @@ private slots:
 
     // Double clicks on the outgoing calls mark a row and put its number in
     // et1; the same row again unmarks it; nothing while a call is up.
-    void rowMark_data()
-    {
+    void rowMark_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<int>("marked");
@@ -380,8 +376,7 @@ private slots:
         QTest::newRow("call in progress") << int(csCalling) << QList<int>{3} << -1 << -1;
         QTest::newRow("connected") << int(csConnected) << QList<int>{3, 5} << -1 << -1;
     }
-    void rowMark()
-    {
+    void rowMark() {
         QFETCH(int, status);
         QFETCH(QList<int>, clicks);
         QFETCH(int, marked);
@@ -408,8 +403,7 @@ private slots:
     }
 
     // The memo is stored exactly as typed, whatever it holds, and shows at once.
-    void resultEditRoundTrip_data()
-    {
+    void resultEditRoundTrip_data() {
         QTest::addColumn<QString>("memo");
         QTest::addColumn<int>("result"); // 0: no result button pressed
         QTest::newRow("quotes") << u"고객: \"내일 다시\" it's fine"_s << 4;
@@ -420,8 +414,7 @@ private slots:
         QTest::newRow("line breaks") << u"첫 줄\n둘째 줄\n\n넷째 줄\n"_s << 0;
         QTest::newRow("emptied") << QString() << 0;
     }
-    void resultEditRoundTrip()
-    {
+    void resultEditRoundTrip() {
         QFETCH(QString, memo);
         QFETCH(int, result);
         TestPlatform platform;
@@ -455,8 +448,7 @@ private slots:
     }
 
     // Cancel, or a refused emoji then cancel, writes nothing and does not refresh.
-    void cancelWritesNothing()
-    {
+    void cancelWritesNothing() {
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
@@ -478,8 +470,7 @@ private slots:
 
     // The update goes to the row read before the dialog opened, even when the
     // view was queried again meanwhile and another row became current.
-    void editUsesTheRowShown()
-    {
+    void editUsesTheRowShown() {
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
@@ -500,8 +491,7 @@ private slots:
 
     // A connection lost mid-session: the statement boxes and the default error
     // report as each place requires; the window carries on, nothing reconnects.
-    void connectionLost()
-    {
+    void connectionLost() {
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
@@ -517,7 +507,8 @@ private slots:
             dialog.bnOK->click();
         });
         QCOMPARE(platform.messages.size(), 2);
-        QVERIFY2(platform.messages[0].startsWith(u"UPDATE called SET note='"_s), qPrintable(platform.messages[0]));
+        QVERIFY2(platform.messages[0].startsWith(u"UPDATE called SET note='"_s),
+                 qPrintable(platform.messages[0]));
         QVERIFY(platform.messages[0].endsWith(u" WHERE Id="_s + id + u';'));
         QVERIFY(!platform.messages[1].startsWith(u"SELECT"_s)); // the library's text
         QCOMPARE(main->Q1_Called->rowCount(), rows);            // the previous rows stay
@@ -525,7 +516,8 @@ private slots:
 
         platform.messages.clear();
         main->QueryAll();
-        QCOMPARE(platform.messages, (QStringList{main->Q1_Called->sql(), main->Q1_Ring->sql(), main->Q1_SMS->sql()}));
+        QCOMPARE(platform.messages,
+                 (QStringList{main->Q1_Called->sql(), main->Q1_Ring->sql(), main->Q1_SMS->sql()}));
         QCOMPARE(main->Q1_Called->rowCount(), 0);
 
         platform.messages.clear();

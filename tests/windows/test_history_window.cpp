@@ -26,8 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int closedPort()
-{
+int closedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const int port = probe.serverPort();
@@ -35,8 +34,7 @@ int closedPort()
     return port;
 }
 
-QStringList captions(const QTableView* grid)
-{
+QStringList captions(const QTableView* grid) {
     QStringList out;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         out << grid->model()->headerData(c, Qt::Horizontal).toString();
@@ -44,8 +42,7 @@ QStringList captions(const QTableView* grid)
 }
 
 // Chooses an item the way the agent does.
-void choose(QComboBox* box, int index)
-{
+void choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
@@ -58,8 +55,7 @@ class TestHistoryWindow : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QDir::setCurrent(m_dir.path());
         // No company database and no phone link: every statement fails.
         MyHost = u"127.0.0.1"_s;
@@ -68,18 +64,19 @@ private slots:
         MyUCode = u"A1001"_s;
     }
 
-    void gridsAndBars()
-    {
+    void gridsAndBars() {
         TestPlatform platform;
         TfmMain main;
         QCOMPARE(main.PageControl->currentIndex(), 0);
         QCOMPARE(captions(main.G1_Called),
-                 (QStringList{u"#"_s, u"일자"_s, u"시간"_s, u"전화번호"_s, u"상담초"_s, u"녹취화일"_s, u"콜결과"_s,
-                              u"콜메모"_s}));
-        QCOMPARE(captions(main.G1_Ring), (QStringList{u"#"_s, u"수신일자"_s, u"수신시간"_s, u"전화번호"_s,
-                                                      u"최근호출일시"_s, u"최근결과"_s, u"콜메모"_s, u"확인"_s}));
-        QCOMPARE(captions(main.G1_SMS), (QStringList{u"#"_s, u"수신일자"_s, u"수신시간"_s, u"전화번호"_s,
-                                                     u"최근호출일시"_s, u"최근결과"_s, u"문자내용"_s, u"확인"_s}));
+                 (QStringList{u"#"_s, u"일자"_s, u"시간"_s, u"전화번호"_s, u"상담초"_s, u"녹취화일"_s,
+                              u"콜결과"_s, u"콜메모"_s}));
+        QCOMPARE(captions(main.G1_Ring),
+                 (QStringList{u"#"_s, u"수신일자"_s, u"수신시간"_s, u"전화번호"_s, u"최근호출일시"_s,
+                              u"최근결과"_s, u"콜메모"_s, u"확인"_s}));
+        QCOMPARE(captions(main.G1_SMS),
+                 (QStringList{u"#"_s, u"수신일자"_s, u"수신시간"_s, u"전화번호"_s, u"최근호출일시"_s,
+                              u"최근결과"_s, u"문자내용"_s, u"확인"_s}));
         // Widths of the fixed columns; the stretching ones take what is left.
         const QList<int> calledWidths{60, -1, 60, 100, 60, 260, -1, -1};
         const QList<int> incomingWidths{60, -1, 60, 100, 140, 70, -1, 60};
@@ -103,7 +100,8 @@ private slots:
         QVERIFY(!main.historyModel(2)->columns()[6].centred);
         QVERIFY(main.historyModel(0)->columns()[7].centred);
 
-        const QStringList periods{u"오늘"_s, u"어제"_s, u"그제"_s, u"이번주"_s, u"지난주"_s, u"이번달"_s, u"지닌달"_s};
+        const QStringList periods{u"오늘"_s,   u"어제"_s,   u"그제"_s,  u"이번주"_s,
+                                  u"지난주"_s, u"이번달"_s, u"지닌달"_s};
         for (QComboBox* box : {main.cbTerm_Called, main.cbTerm_Ring, main.cbTerm_SMS}) {
             QStringList items;
             for (int i = 0; i < box->count(); ++i)
@@ -117,8 +115,8 @@ private slots:
 
         // The customer list: its bar and empty grid, with the id column hidden.
         auto* page = main.PageControl->widget(0);
-        for (const char* name : {"cbResult_UserData", "bnSearch_CallData", "bnEdit_UserData", "bnDelete_UserData",
-                                 "bnDone_UserData"})
+        for (const char* name : {"cbResult_UserData", "bnSearch_CallData", "bnEdit_UserData",
+                                 "bnDelete_UserData", "bnDone_UserData"})
             QVERIFY2(page->findChild<QWidget*>(QLatin1String(name)), name);
         QVERIFY(page->findChild<QRadioButton*>(u"rbOpen_UserData"_s)->isChecked());
         QCOMPARE(main.G1_UserData->model()->rowCount(), 0);
@@ -127,14 +125,14 @@ private slots:
     }
 
     // A failing view shows its own statement and stays empty; QueryAll goes on.
-    void failingViewsShowTheirStatements()
-    {
+    void failingViewsShowTheirStatements() {
         TestPlatform platform;
         TfmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.QueryAll();
-        QCOMPARE(platform.messages, (QStringList{main.Q1_Called->sql(), main.Q1_Ring->sql(), main.Q1_SMS->sql()}));
+        QCOMPARE(platform.messages,
+                 (QStringList{main.Q1_Called->sql(), main.Q1_Ring->sql(), main.Q1_SMS->sql()}));
         for (const QString& text : platform.messages)
             QVERIFY2(text.startsWith(u"SELECT "_s) && text.contains(u"'A1001'"_s), qPrintable(text));
         for (RecordSet* set : {main.Q1_Called, main.Q1_Ring, main.Q1_SMS}) {
@@ -147,8 +145,7 @@ private slots:
 
     // A failing preset goes to the default error report with the library's
     // text; the dates stay and the preset's statement is emptied.
-    void failingPresetIsReported()
-    {
+    void failingPresetIsReported() {
         TestPlatform platform;
         TfmMain main;
         main.show();
@@ -167,8 +164,7 @@ private slots:
 
     // Only the outgoing calls' date boxes query on a change, and only once the
     // window is up; the other views wait for the next QueryAll.
-    void dateChangesQueryOnlyTheCalls()
-    {
+    void dateChangesQueryOnlyTheCalls() {
         TestPlatform platform;
         TfmMain main;
         QVERIFY(platform.messages.isEmpty()); // creation set the dates without querying
@@ -188,15 +184,15 @@ private slots:
     }
 
     // The direction alternates on every header click, whichever column.
-    void headerClickSort()
-    {
+    void headerClickSort() {
         TestPlatform platform;
         TfmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QList<std::pair<int, QString>> clicks{
-            {0, u"ORDER BY Id asc;"_s},        {0, u"ORDER BY Id desc;"_s},   {1, u"ORDER BY date asc;"_s},
-            {6, u"ORDER BY resultStr desc;"_s}, {4, u"ORDER BY calltime asc;"_s}, {7, u"ORDER BY note desc;"_s},
+            {0, u"ORDER BY Id asc;"_s},       {0, u"ORDER BY Id desc;"_s},
+            {1, u"ORDER BY date asc;"_s},     {6, u"ORDER BY resultStr desc;"_s},
+            {4, u"ORDER BY calltime asc;"_s}, {7, u"ORDER BY note desc;"_s},
         };
         QCOMPARE(main.Id_Called_Sort, u"ASC"_s);
         for (const auto& [column, tail] : clicks) {
@@ -207,8 +203,7 @@ private slots:
         QCOMPARE(main.Id_Called_Sort, u"desc"_s);
     }
 
-    void dialogLayout()
-    {
+    void dialogLayout() {
         TfmEditCalledData dialog;
         QCOMPARE(dialog.size(), QSize(540, 271));
         QCOMPARE(dialog.windowTitle(), u"결과수정"_s);
@@ -225,8 +220,7 @@ private slots:
         QVERIFY2(qAbs(left - right) <= 2, qPrintable(u"%1 %2"_s.arg(left).arg(right)));
     }
 
-    void resultButtonColours_data()
-    {
+    void resultButtonColours_data() {
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("green");
         QTest::newRow("result 1") << 1 << 1;
@@ -235,23 +229,22 @@ private slots:
         QTest::newRow("outside 1 to 6") << 7 << 0;
         QTest::newRow("negative") << -1 << 0;
     }
-    void resultButtonColours()
-    {
+    void resultButtonColours() {
         QFETCH(int, shown);
         QFETCH(int, green);
         TfmEditCalledData dialog;
         dialog.SetResultBtn(3);
         dialog.SetResultBtn(shown);
         for (int n = 1; n <= 6; ++n) {
-            const QColor face = dialog.bn[static_cast<std::size_t>(n - 1)]->property("faceColor").value<QColor>();
+            const QColor face =
+                dialog.bn[static_cast<std::size_t>(n - 1)]->property("faceColor").value<QColor>();
             QCOMPARE(face == TfmEditCalledData::green(), n == green);
         }
     }
 
     // Filling the dialog before it shows is not an edit; a result button or
     // any memo change is, even one that restores the text or repeats the result.
-    void changeMarks()
-    {
+    void changeMarks() {
         TfmEditCalledData dialog;
         dialog.mmNote->setPlainText(u"메모"_s);
         dialog.SetResultBtn(2);
@@ -281,14 +274,12 @@ private slots:
         QVERIFY(dialog.bnOK->isEnabled());
     }
 
-    void closingGivesCancel_data()
-    {
+    void closingGivesCancel_data() {
         QTest::addColumn<bool>("byCloseIcon");
         QTest::newRow("취소") << false;
         QTest::newRow("close icon") << true;
     }
-    void closingGivesCancel()
-    {
+    void closingGivesCancel() {
         QFETCH(bool, byCloseIcon);
         TfmEditCalledData dialog;
         QTimer::singleShot(0, &dialog, [&] {
@@ -303,8 +294,7 @@ private slots:
 
     // A memo the database cannot carry is refused at "확인": the dialog stays
     // open with the text, and a Korean message says why.
-    void emojiMemoRefusedAtOk()
-    {
+    void emojiMemoRefusedAtOk() {
         TestPlatform platform;
         TfmEditCalledData dialog;
         bool stillOpen = false;
