@@ -134,10 +134,10 @@ void bind(QTableView* grid, HistoryModel* model) {
     header->setDefaultAlignment(Qt::AlignCenter);
     const std::vector<GridColumn>& columns = model->columns();
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-        const GridColumn& spec = columns[static_cast<std::size_t>(c)];
-        grid->setColumnWidth(c, spec.width > 0 ? spec.width : kDefaultWidth);
-        grid->setColumnHidden(c, spec.hidden);
-        if (spec.stretch)
+        const GridColumn& def = columns[static_cast<std::size_t>(c)];
+        grid->setColumnWidth(c, def.width > 0 ? def.width : kDefaultWidth);
+        grid->setColumnHidden(c, def.hidden);
+        if (def.stretch)
             header->setSectionResizeMode(c, QHeaderView::Stretch);
     }
 }

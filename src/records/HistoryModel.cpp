@@ -36,9 +36,9 @@ Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const {
 }
 
 QString HistoryModel::displayText(int row, int column) const {
-    const GridColumn& spec = m_columns[static_cast<std::size_t>(column)];
+    const GridColumn& def = m_columns[static_cast<std::size_t>(column)];
     const int source = m_source[static_cast<std::size_t>(column)];
-    switch (spec.show) {
+    switch (def.show) {
     case GridColumn::Show::RowNumber:
         return QString::number(row + 1);
     case GridColumn::Show::Check:
@@ -76,25 +76,25 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         return {};
     const int row = index.row();
     const int column = index.column();
-    const GridColumn& spec = m_columns[static_cast<std::size_t>(column)];
+    const GridColumn& def = m_columns[static_cast<std::size_t>(column)];
     switch (role) {
     case Qt::DisplayRole:
         return displayText(row, column);
     case Qt::ToolTipRole:
-        if (spec.show == GridColumn::Show::Text)
+        if (def.show == GridColumn::Show::Text)
             return m_records->text(row, m_source[static_cast<std::size_t>(column)]);
         return {};
     case Qt::CheckStateRole: {
         const int source = m_source[static_cast<std::size_t>(column)];
-        if (spec.show != GridColumn::Show::Check || source < 0)
+        if (def.show != GridColumn::Show::Check || source < 0)
             return {};
         return m_records->bytes(row, source) == "1" ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
-        return spec.centred ? QVariant(Qt::Alignment(Qt::AlignCenter))
-                            : QVariant(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return def.centred ? QVariant(Qt::Alignment(Qt::AlignCenter))
+                           : QVariant(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::ForegroundRole:
-        return spec.foreground.isValid() ? QVariant(spec.foreground) : QVariant();
+        return def.foreground.isValid() ? QVariant(def.foreground) : QVariant();
     case Qt::BackgroundRole:
         return row == m_marked ? QVariant(markColor()) : QVariant();
     default:
