@@ -6,7 +6,8 @@
 # The demo setup, stopped again when the console ends:
 #   - a MariaDB sandbox with the sample day in ./run/sandbox, unless
 #     QUORVEL_DIRECTORY_HOST is already set (then those servers are used);
-#   - phone-sim on a free port (QUORVEL_LINK_PORT), unless QUORVEL_LINK_PORT is set;
+#   - phone-sim on a free port (QUORVEL_LINK_PORT), unless QUORVEL_LINK_PORT is set,
+#     with its window of buttons (headless for --screenshot);
 #   - the working folder ./run/work with quorvel.ini remembering the demo
 #     sign-in demo01 / demo1234, phone 01012345678.
 set -euo pipefail
@@ -86,8 +87,17 @@ fi
 
 if [ -z "${QUORVEL_LINK_PORT:-}" ]; then
     SIM_LOG="$RUN_DIR/phone-sim.log"
-    "$BUILD_DIR/tools/phone-sim/phone-sim" --port 0 --ucode A1001 --name 김민지 --phone-login 1 \
-        >"$SIM_LOG" 2>&1 &
+    # On a display the simulator shows its window of buttons (answer, hang up,
+    # ring, text, ...); for a screenshot it runs headless. It writes the calls'
+    # rows only into the demo sandbox, never into servers named from outside.
+    SIM_ARGS=(--port 0 --ucode A1001 --name 김민지 --phone-login 1)
+    if [ "$SANDBOX_STARTED" = 1 ]; then
+        SIM_ARGS+=(--db-host 127.0.0.1 --db-port "$QUORVEL_DB_PORT")
+    else
+        SIM_ARGS+=(--db-port 0)
+    fi
+    [ -n "$SCREENSHOT" ] || SIM_ARGS+=(--window)
+    "$BUILD_DIR/tools/phone-sim/phone-sim" "${SIM_ARGS[@]}" >"$SIM_LOG" 2>&1 &
     SIM_PID=$!
     port=""
     for _ in $(seq 100); do

@@ -245,6 +245,7 @@ private:
     void disarmLabel(int number);
     ResultButton* resultButton(int tag) const;
     BlinkLabel* callMark() const;
+    void fitCallMarkFont();
 
     QDateTime m_callSince; // when the call state last changed (call timer)
     std::optional<bool> m_userLabelOn; // how the user label was last drawn

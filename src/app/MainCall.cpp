@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "util/Globals.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +25,8 @@ const QColor kDarkGrey(0x80, 0x80, 0x80); // clGray
 // The mark's time is read from the clock, so a tick only needs to come often
 // enough that no second is skipped on screen.
 constexpr int kCallTickMs = 250;
+constexpr int kCallMarkMargin = 6; // the column's margins and a pixel either side
+constexpr qreal kCallMarkMinPoints = 6.0;
 } // namespace
 
 BlinkLabel* TfmMain::callMark() const { return qobject_cast<BlinkLabel*>(lbCallDown); }
@@ -41,6 +44,21 @@ void TfmMain::setupCallControls()
     connect(bnCallDial, &QPushButton::clicked, this, &TfmMain::bnCallDialClick);
     connect(bnCallHangup, &QPushButton::clicked, this, &TfmMain::bnCallHangupClick);
     lnUserInfor->setTextFormat(Qt::PlainText); // a name is shown as sent, never as markup
+    fitCallMarkFont();
+}
+
+void TfmMain::fitCallMarkFont()
+{
+    // The mark stands in a narrow column: its font shrinks until a call's time fits.
+    BlinkLabel* mark = callMark();
+    const QWidget* column = mark->parentWidget();
+    if (!column || column->maximumWidth() >= QWIDGETSIZE_MAX)
+        return;
+    const int room = column->maximumWidth() - kCallMarkMargin;
+    QFont font = mark->font();
+    while (QFontMetrics(font).horizontalAdvance(Sec2Time(0)) > room && font.pointSizeF() > kCallMarkMinPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    mark->setFont(font);
 }
 
 void TfmMain::SetCallStatus(TCallStatus status)

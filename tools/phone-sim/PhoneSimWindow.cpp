@@ -23,6 +23,12 @@ PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent)
     m_state->setObjectName(QStringLiteral("lbState"));
     m_state->setTextFormat(Qt::PlainText);
     layout->addWidget(m_state);
+    auto* hint = new QLabel(QStringLiteral("콘솔에서 '직접걸기'를 누르면 폰이 전화를 걸고, 아래 시간이 지나면 고객이 받습니다. "
+                                           "콘솔의 결과 버튼을 누르면 통화 기록(called)이 저장되고, "
+                                           "'자동시작' 중에는 다음 고객을 보내고 걸어 줍니다."),
+                            this);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
 
     auto* grid = new QGridLayout;
     auto button = [this, grid](const QString& name, const QString& caption, int row, int col, auto&& action) {
