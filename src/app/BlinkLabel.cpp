@@ -1,14 +1,12 @@
 #include "app/BlinkLabel.h"
 
-BlinkLabel::BlinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-{
+BlinkLabel::BlinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     m_timer.setInterval(kPhaseMs);
     connect(&m_timer, &QTimer::timeout, this, &BlinkLabel::togglePhase);
     applyColor();
 }
 
-void BlinkLabel::setTwinkle(bool on)
-{
+void BlinkLabel::setTwinkle(bool on) {
     if (on == m_twinkle)
         return;
     m_twinkle = on;
@@ -20,29 +18,26 @@ void BlinkLabel::setTwinkle(bool on)
     applyColor();
 }
 
-void BlinkLabel::setTwinkleColor(const QColor& color)
-{
+void BlinkLabel::setTwinkleColor(const QColor& color) {
     m_twinkleColor = color;
     applyColor();
 }
 
-void BlinkLabel::setFontColor(const QColor& color)
-{
+void BlinkLabel::setFontColor(const QColor& color) {
     m_fontColor = color;
     applyColor();
 }
 
-void BlinkLabel::togglePhase()
-{
+void BlinkLabel::togglePhase() {
     m_offPhase = !m_offPhase;
     applyColor();
 }
 
-void BlinkLabel::applyColor()
-{
+void BlinkLabel::applyColor() {
     QColor wanted = m_fontColor;
     if (m_twinkle && m_offPhase)
-        wanted = (m_twinkleColor.isValid() && m_twinkleColor != m_fontColor) ? m_twinkleColor : QColor(Qt::transparent);
+        wanted = (m_twinkleColor.isValid() && m_twinkleColor != m_fontColor) ? m_twinkleColor
+                                                                             : QColor(Qt::transparent);
     if (wanted == m_shown)
         return; // repainting costs; most calls change nothing
     m_shown = wanted;

@@ -10,16 +10,14 @@
 
 namespace {
 
-QString pendingComposition(const QPlainTextEdit* editor)
-{
+QString pendingComposition(const QPlainTextEdit* editor) {
     const QTextLayout* layout = editor->textCursor().block().layout();
     return layout ? layout->preeditAreaText() : QString();
 }
 
 } // namespace
 
-void CommitComposition(QPlainTextEdit* editor)
-{
+void CommitComposition(QPlainTextEdit* editor) {
     if (!editor || pendingComposition(editor).isEmpty())
         return;
     // The platform input method commits into the widget that has the focus.

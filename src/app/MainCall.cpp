@@ -16,8 +16,8 @@
 #include <QTextDocument>
 
 namespace {
-const QColor kBlue(0x00, 0x00, 0xFF);     // TColor $FF0000
-const QColor kRed(0xFF, 0x00, 0x00);      // TColor $0000FF
+const QColor kBlue(0x00, 0x00, 0xFF); // TColor $FF0000
+const QColor kRed(0xFF, 0x00, 0x00);  // TColor $0000FF
 const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kLampOn(0x00, 0xFF, 0x00);   // clLime
 const QColor kLampOff(0xC0, 0xC0, 0xC0);  // clSilver
@@ -29,10 +29,11 @@ constexpr int kCallMarkMargin = 6; // the column's margins and a pixel either si
 constexpr qreal kCallMarkMinPoints = 6.0;
 } // namespace
 
-BlinkLabel* TfmMain::callMark() const { return qobject_cast<BlinkLabel*>(lbCallDown); }
+BlinkLabel* TfmMain::callMark() const {
+    return qobject_cast<BlinkLabel*>(lbCallDown);
+}
 
-void TfmMain::setupCallControls()
-{
+void TfmMain::setupCallControls() {
     Q_ASSERT(callMark());
     tmCall = new QTimer(this);
     tmCall->setObjectName(QStringLiteral("tmCall"));
@@ -47,8 +48,7 @@ void TfmMain::setupCallControls()
     fitCallMarkFont();
 }
 
-void TfmMain::fitCallMarkFont()
-{
+void TfmMain::fitCallMarkFont() {
     // The mark stands in a narrow column: its font shrinks until a call's time fits.
     BlinkLabel* mark = callMark();
     const QWidget* column = mark->parentWidget();
@@ -61,17 +61,22 @@ void TfmMain::fitCallMarkFont()
     mark->setFont(font);
 }
 
-void TfmMain::SetCallStatus(TCallStatus status)
-{
+void TfmMain::SetCallStatus(TCallStatus status) {
     if (status == CallStatus)
         return;
 
     BlinkLabel* mark = callMark();
     switch (status) {
-    case csCalling: mark->setFontColor(kBlue); break;
-    case csConnected: mark->setFontColor(kRed); break;
+    case csCalling:
+        mark->setFontColor(kBlue);
+        break;
+    case csConnected:
+        mark->setFontColor(kRed);
+        break;
     case csNone:
-    case csHangUp: mark->setFontColor(kBlack); break;
+    case csHangUp:
+        mark->setFontColor(kBlack);
+        break;
     }
     mark->setTwinkle(status == csCalling || status == csConnected);
 
@@ -95,14 +100,12 @@ void TfmMain::SetCallStatus(TCallStatus status)
     CallStatus = status;
 }
 
-void TfmMain::tmCallTimer()
-{
+void TfmMain::tmCallTimer() {
     iSec = qMax<qint64>(0, m_callSince.secsTo(Clock::instance().now()));
     lbCallDown->setText(Sec2Time(iSec));
 }
 
-void TfmMain::ButtonsEnabled()
-{
+void TfmMain::ButtonsEnabled() {
     ButtonInputs in;
     in.L = phoneLoginYN;
     in.S = phoneStartYN;
@@ -150,32 +153,27 @@ void TfmMain::ButtonsEnabled()
     bnSendClear->setEnabled(s.sendClear);
 }
 
-void TfmMain::SendHangUp(bool hangUp)
-{
-    SendLink(LinkMessage::make(QStringLiteral("hangup"), {MyUCode, hangUp ? QStringLiteral("1") : QStringLiteral("0")}));
+void TfmMain::SendHangUp(bool hangUp) {
+    SendLink(LinkMessage::make(QStringLiteral("hangup"),
+                               {MyUCode, hangUp ? QStringLiteral("1") : QStringLiteral("0")}));
 }
 
-void TfmMain::bnCallStartClick()
-{
+void TfmMain::bnCallStartClick() {
     SendLink(LinkMessage::make(QStringLiteral("btncall"), {MyUCode, QStringLiteral("A")}));
 }
 
-void TfmMain::bnCallWorkoutClick()
-{
+void TfmMain::bnCallWorkoutClick() {
     SendLink(LinkMessage::make(QStringLiteral("btncall"), {MyUCode, QStringLiteral("B")}));
 }
 
-void TfmMain::bnCallBreakClick()
-{
+void TfmMain::bnCallBreakClick() {
     SendLink(LinkMessage::make(QStringLiteral("btncall"), {MyUCode, QStringLiteral("C")}));
 }
 
-void TfmMain::bnCallHangupClick()
-{
+void TfmMain::bnCallHangupClick() {
     SendLink(LinkMessage::make(QStringLiteral("btncall"), {MyUCode, QStringLiteral("hangup")}));
 }
 
-void TfmMain::bnCallDialClick()
-{
+void TfmMain::bnCallDialClick() {
     SendLink(LinkMessage::make(QStringLiteral("call"), {MyUCode, et[0]->text()}));
 }

@@ -9,19 +9,19 @@
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
 
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kBlack(0x00, 0x00, 0x00);
+constexpr int kLabelWidth = 69;
 
 // A character the agent typed, as the field's key handler sees it; keys that
 // type nothing (arrows, Delete, Tab for the focus) are not characters.
-std::optional<QChar> typedCharacter(const QKeyEvent* key)
-{
+std::optional<QChar> typedCharacter(const QKeyEvent* key) {
     if (key->text().isEmpty())
         return std::nullopt;
     switch (key->key()) {
@@ -40,8 +40,7 @@ class CustomerPanelFilter : public QObject {
 public:
     explicit CustomerPanelFilter(TfmMain* main) : QObject(main), m_main(main) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         const int number = watched->property("tag").toInt();
         if (number < 1 || number > 5)
             return false;
@@ -84,18 +83,22 @@ private:
 
 } // namespace
 
-BlinkLabel* TfmMain::infoLabel(int number) const
-{
+BlinkLabel* TfmMain::infoLabel(int number) const {
     return qobject_cast<BlinkLabel*>(lb[static_cast<size_t>(number - 1)]);
 }
 
-bool TfmMain::isArmed(int number) const { return infoLabel(number)->twinkle(); }
+bool TfmMain::isArmed(int number) const {
+    return infoLabel(number)->twinkle();
+}
 
-void TfmMain::setupCustomerPanel()
-{
+void TfmMain::setupCustomerPanel() {
     auto* filter = new CustomerPanelFilter(this);
     for (int n = 1; n <= 5; ++n) {
         Q_ASSERT(infoLabel(n));
+        // Each row: a 69-pixel label and its box, both with centred text.
+        infoLabel(n)->setFixedWidth(kLabelWidth);
+        infoLabel(n)->setAlignment(Qt::AlignCenter);
+        et[static_cast<size_t>(n - 1)]->setAlignment(Qt::AlignCenter);
         infoLabel(n)->setTwinkleColor(kBlack);
         lb[static_cast<size_t>(n - 1)]->installEventFilter(filter);
         et[static_cast<size_t>(n - 1)]->installEventFilter(filter);
@@ -108,8 +111,7 @@ void TfmMain::setupCustomerPanel()
     connect(bnClearNumber, &QPushButton::clicked, this, &TfmMain::bnClearNumberClick);
 }
 
-void TfmMain::armLabel(int number, bool byClick)
-{
+void TfmMain::armLabel(int number, bool byClick) {
     BlinkLabel* label = infoLabel(number);
     if (byClick) {
         QFont f = label->font();
@@ -120,8 +122,7 @@ void TfmMain::armLabel(int number, bool byClick)
     label->setTwinkle(true);
 }
 
-void TfmMain::disarmLabel(int number)
-{
+void TfmMain::disarmLabel(int number) {
     BlinkLabel* label = infoLabel(number);
     QFont f = label->font();
     f.setBold(false);
@@ -130,8 +131,7 @@ void TfmMain::disarmLabel(int number)
     label->setTwinkleColor(kBlack);
 }
 
-void TfmMain::lbClick(int number)
-{
+void TfmMain::lbClick(int number) {
     bool armed = false;
     for (int n = 1; n <= 5; ++n) {
         if (n == number && !isArmed(n)) {
@@ -148,10 +148,11 @@ void TfmMain::lbClick(int number)
         tmClipborad->stop();
 }
 
-void TfmMain::etClick(int number) { lbClick(number); }
+void TfmMain::etClick(int number) {
+    lbClick(number);
+}
 
-void TfmMain::tmClipboradTimer()
-{
+void TfmMain::tmClipboradTimer() {
     QClipboard* clipboard = QApplication::clipboard();
     const QString text = clipboard->text();
     if (text.isEmpty())
@@ -178,8 +179,7 @@ void TfmMain::tmClipboradTimer()
     clipboard->clear();
 }
 
-void TfmMain::ClearLabel()
-{
+void TfmMain::ClearLabel() {
     for (int n = 1; n <= 5; ++n) {
         if (isArmed(n)) {
             disarmLabel(n);
@@ -189,14 +189,12 @@ void TfmMain::ClearLabel()
     tmClipborad->stop();
 }
 
-void TfmMain::ClearInfor()
-{
+void TfmMain::ClearInfor() {
     for (QLineEdit* e : et)
         e->setText(QString());
 }
 
-bool TfmMain::et1KeyPress(QChar key)
-{
+bool TfmMain::et1KeyPress(QChar key) {
     const char16_t c = key.unicode();
     const bool accepted = (c >= u'0' && c <= u'9') || c == 8 || c == 16;
     if (accepted)
@@ -204,12 +202,15 @@ bool TfmMain::et1KeyPress(QChar key)
     return accepted;
 }
 
-void TfmMain::etKeyPress() { ClearLabel(); }
+void TfmMain::etKeyPress() {
+    ClearLabel();
+}
 
-void TfmMain::et1Change() { ButtonsEnabled(); }
+void TfmMain::et1Change() {
+    ButtonsEnabled();
+}
 
-void TfmMain::bnClearNumberClick()
-{
+void TfmMain::bnClearNumberClick() {
     ClearInfor();
     ClearLabel();
 }

@@ -19,81 +19,72 @@ namespace {
 
 // Fields read as text; an absent member or one that is not text reads as
 // empty, so a short or malformed message never stops the console.
-QString field(const QJsonObject& message, int i)
-{
+QString field(const QJsonObject& message, int i) {
     static const QString names[8] = {QStringLiteral("v1"), QStringLiteral("v2"), QStringLiteral("v3"),
                                      QStringLiteral("v4"), QStringLiteral("v5"), QStringLiteral("v6"),
                                      QStringLiteral("v7"), QStringLiteral("v8")};
     return LinkCodec::textMember(message, names[i - 1]);
 }
 
-bool yes(const QString& value) { return value == QLatin1String("1"); }
+bool yes(const QString& value) {
+    return value == QLatin1String("1");
+}
 
 // The result editing dialog's buttons 1 to 4 take the phone's four captions.
 // The dialog is created with the other windows; before that (or in a test that
 // makes only the main window) there is nothing to label.
-void ApplyResultCaptionsToEditDialog(const QStringList& captions)
-{
+void ApplyResultCaptionsToEditDialog(const QStringList& captions) {
     if (!fmEditCalledData)
         return;
     for (int i = 0; i < 4; ++i)
         fmEditCalledData->bn[static_cast<size_t>(i)]->setText(captions.at(i));
 }
 
-void onReqData(TfmMain& m, const QJsonObject& msg)
-{
+void onReqData(TfmMain& m, const QJsonObject& msg) {
     m.et[0]->setText(AddToHiphone(field(msg, 2))); // its change handler runs ButtonsEnabled
     for (int i = 1; i < 5; ++i)
         m.et[static_cast<size_t>(i)]->setText(field(msg, i + 2));
 }
 
-void onOffHook(TfmMain& m, const QJsonObject&)
-{
+void onOffHook(TfmMain& m, const QJsonObject&) {
     m.mmCall->clear();
     m.SetCallStatus(csCalling);
     m.ButtonsEnabled();
 }
 
-void onConnect(TfmMain& m, const QJsonObject&)
-{
+void onConnect(TfmMain& m, const QJsonObject&) {
     m.SetCallStatus(csConnected);
     m.ButtonsEnabled();
 }
 
-void onIdle(TfmMain& m, const QJsonObject&)
-{
+void onIdle(TfmMain& m, const QJsonObject&) {
     if (m.CallStatus == csNone)
         return;
     m.SetCallStatus(csHangUp);
     m.ButtonsEnabled();
 }
 
-void onLogin(TfmMain& m, const QJsonObject& msg)
-{
+void onLogin(TfmMain& m, const QJsonObject& msg) {
     m.phoneLoginYN = yes(field(msg, 2));
     m.ButtonsEnabled();
 }
 
-void onStart(TfmMain& m, const QJsonObject&)
-{
+void onStart(TfmMain& m, const QJsonObject&) {
     m.phoneStartYN = true;
     m.ButtonsEnabled();
 }
 
-void onUpdateResult(TfmMain& m, const QJsonObject&)
-{
+void onUpdateResult(TfmMain& m, const QJsonObject&) {
     m.SetCallStatus(csNone);
     m.ButtonsEnabled();
 }
 
-void onBreak(TfmMain& m, const QJsonObject&)
-{
+void onBreak(TfmMain& m, const QJsonObject&) {
     m.phoneStartYN = false;
     m.ButtonsEnabled();
 }
 
-void onWorkout(TfmMain& m, const QJsonObject&)
-{
+void onWorkout(TfmMain& m, const QJsonObject&) {
     m.phoneLoginYN = false; // automatic dialling keeps its flag
     m.SetCallStatus(csNone);
     m.ButtonsEnabled();
@@ -101,16 +92,16 @@ void onWorkout(TfmMain& m, const QJsonObject&)
 
 void onNothing(TfmMain&, const QJsonObject&) {}
 
-void onReqResult(TfmMain& m, const QJsonObject& msg)
-{
+void onReqResult(TfmMain& m, const QJsonObject& msg) {
     for (int i = 1; i <= 4; ++i)
         m.bn[static_cast<size_t>(i - 1)]->setText(field(msg, i));
 }
 
-QString userLabel() { return QStringLiteral("%1[%2]").arg(MyUCode, MyName); }
+QString userLabel() {
+    return QStringLiteral("%1[%2]").arg(MyUCode, MyName);
+}
 
-void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg)
-{
+void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg) {
     const QString ucode = field(msg, 1);
     if (ucode.isEmpty() || !yes(field(msg, 2))) {
         MyUCode.clear();
@@ -126,8 +117,7 @@ void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg)
     m.QueryAll();
 }
 
-void onPcResult(TfmMain& m, const QJsonObject& msg)
-{
+void onPcResult(TfmMain& m, const QJsonObject& msg) {
     QStringList captions;
     for (int i = 1; i <= 4; ++i) {
         captions.append(field(msg, i));
@@ -154,18 +144,23 @@ struct Route {
 // In the order the commands are compared; "pclogin" answers on the delivering
 // connection and is handled apart.
 const Route kRoutes[] = {
-    {QLatin1String("reqdata"), onReqData},   {QLatin1String("offhook"), onOffHook},
-    {QLatin1String("connect"), onConnect},   {QLatin1String("idle"), onIdle},
-    {QLatin1String("login"), onLogin},       {QLatin1String("start"), onStart},
-    {QLatin1String("updateresult"), onUpdateResult}, {QLatin1String("break"), onBreak},
-    {QLatin1String("workout"), onWorkout},   {QLatin1String("ring"), onNothing},
-    {QLatin1String("sms"), onNothing},       {QLatin1String("reqresult"), onReqResult},
+    {QLatin1String("reqdata"), onReqData},
+    {QLatin1String("offhook"), onOffHook},
+    {QLatin1String("connect"), onConnect},
+    {QLatin1String("idle"), onIdle},
+    {QLatin1String("login"), onLogin},
+    {QLatin1String("start"), onStart},
+    {QLatin1String("updateresult"), onUpdateResult},
+    {QLatin1String("break"), onBreak},
+    {QLatin1String("workout"), onWorkout},
+    {QLatin1String("ring"), onNothing},
+    {QLatin1String("sms"), onNothing},
+    {QLatin1String("reqresult"), onReqResult},
 };
 
 } // namespace
 
-void TfmMain::HandleLinkMessage(QWebSocket* connection, const QJsonObject& message)
-{
+void TfmMain::HandleLinkMessage(QWebSocket* connection, const QJsonObject& message) {
     const QString cmd = LinkCodec::textMember(message, QStringLiteral("cmd"));
     for (const Route& route : kRoutes) {
         if (cmd == route.cmd) {

@@ -7,13 +7,11 @@
 
 #include <QPlainTextEdit>
 
-ResultButton* TfmMain::resultButton(int tag) const
-{
+ResultButton* TfmMain::resultButton(int tag) const {
     return qobject_cast<ResultButton*>(bn[static_cast<size_t>(tag - 1)]);
 }
 
-void TfmMain::setupResultButtons()
-{
+void TfmMain::setupResultButtons() {
     for (int tag = 1; tag <= 6; ++tag) {
         ResultButton* b = resultButton(tag);
         Q_ASSERT(b && b->property("tag").toInt() == tag);
@@ -21,12 +19,15 @@ void TfmMain::setupResultButtons()
     }
 }
 
-bool TfmMain::hangUpFlag(int tag) const { return resultButton(tag)->multiLine(); }
+bool TfmMain::hangUpFlag(int tag) const {
+    return resultButton(tag)->multiLine();
+}
 
-void TfmMain::setHangUpFlag(int tag, bool flag) { resultButton(tag)->setMultiLine(flag); }
+void TfmMain::setHangUpFlag(int tag, bool flag) {
+    resultButton(tag)->setMultiLine(flag);
+}
 
-void TfmMain::bnClick(QPushButton* button)
-{
+void TfmMain::bnClick(QPushButton* button) {
     const int tag = button->property("tag").toInt();
     if (tag < 1 || tag > 6)
         return;

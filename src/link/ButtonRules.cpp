@@ -1,7 +1,6 @@
 #include "link/ButtonRules.h"
 
-ButtonStates ButtonRule(const ButtonInputs& in)
-{
+ButtonStates ButtonRule(const ButtonInputs& in) {
     const bool L = in.L;
     const bool S = in.S;
     const TCallStatus C = in.C;

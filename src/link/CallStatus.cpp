@@ -1,7 +1,6 @@
 #include "link/CallStatus.h"
 
-QString Sec2Time(qint64 seconds)
-{
+QString Sec2Time(qint64 seconds) {
     if (seconds < 0)
         seconds = 0;
     return QStringLiteral("%1:%2:%3")

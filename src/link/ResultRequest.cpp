@@ -8,14 +8,12 @@
 namespace {
 
 // The compact JSON text of one value.
-QString compactValue(const QJsonValue& value)
-{
+QString compactValue(const QJsonValue& value) {
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-bool isLinkMember(const QString& name)
-{
+bool isLinkMember(const QString& name) {
     if (name == QLatin1String("cmd"))
         return true;
     return name.size() == 2 && name.at(0) == u'v' && name.at(1) >= u'1' && name.at(1) <= u'8';
@@ -23,8 +21,7 @@ bool isLinkMember(const QString& name)
 
 } // namespace
 
-QString ResultItemRequest(const QJsonObject& received)
-{
+QString ResultItemRequest(const QJsonObject& received) {
     QString text = LinkMessage::make(QStringLiteral("pcresult")).toText();
     QString extra;
     for (auto it = received.begin(); it != received.end(); ++it) {

@@ -27,7 +27,9 @@ namespace {
 const QColor kLampOn(0x00, 0xFF, 0x00);
 const QColor kLampOff(0xC0, 0xC0, 0xC0);
 
-QColor lamp(const QFrame* led) { return led->property("ledColor").value<QColor>(); }
+QColor lamp(const QFrame* led) {
+    return led->property("ledColor").value<QColor>();
+}
 
 } // namespace
 
@@ -42,10 +44,10 @@ class TestLinkFlow : public QObject {
     Connection m_db;
 
     // The newest row of a table as "column=value" pairs.
-    QStringList newestRow(const QString& table, const QStringList& columns)
-    {
+    QStringList newestRow(const QString& table, const QStringList& columns) {
         RecordSet rs(m_db);
-        rs.setSql(QStringLiteral("SELECT %1 FROM %2 ORDER BY Id DESC LIMIT 1").arg(columns.join(u','), table));
+        rs.setSql(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY Id DESC LIMIT 1").arg(columns.join(u','), table));
         if (!rs.open() || rs.rowCount() != 1)
             return {};
         QStringList out;
@@ -54,16 +56,14 @@ class TestLinkFlow : public QObject {
         return out;
     }
 
-    int rowCount(const QString& table)
-    {
+    int rowCount(const QString& table) {
         RecordSet rs(m_db);
         rs.setSql(QStringLiteral("SELECT COUNT(*) n FROM %1").arg(table));
         return rs.open() ? rs.intValue(QStringLiteral("n")) : -1;
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QUORVEL_REQUIRE_SANDBOX();
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
@@ -93,8 +93,7 @@ private slots:
         QVERIFY(m_main->databaseReady());
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         delete m_main;
         delete m_sim;
         Clock::setInstance(nullptr);
@@ -104,8 +103,7 @@ private slots:
 
     // The phone side accepts the login; the console asks for the result items
     // and shows this agent's history.
-    void login()
-    {
+    void login() {
         TfmMain& m = *m_main;
         QTRY_COMPARE(m.lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
         QCOMPARE(MyUCode, QStringLiteral("A1001"));
@@ -122,13 +120,12 @@ private slots:
 
     // A pushed customer is dialled, answered and given a result with a memo;
     // the phone side writes the call's row with the memo exactly as typed.
-    void wholeCall()
-    {
+    void wholeCall() {
         TfmMain& m = *m_main;
         const int before = rowCount(QStringLiteral("called"));
         m_sim->pushCustomer({QStringLiteral("01099990001"),
-                             {QStringLiteral("정하늘"), QStringLiteral("VIP고객"), QStringLiteral("서울 마포구"),
-                              QStringLiteral("설치 확인")}});
+                             {QStringLiteral("정하늘"), QStringLiteral("VIP고객"),
+                              QStringLiteral("서울 마포구"), QStringLiteral("설치 확인")}});
         QTRY_COMPARE(m.et[0]->text(), QStringLiteral("010-9999-0001"));
         QCOMPARE(m.et[1]->text(), QStringLiteral("정하늘"));
         QVERIFY(m.bnCallDial->isEnabled());
@@ -165,17 +162,18 @@ private slots:
                               QStringLiteral("recfile=%1_102030_01099990001.mp3").arg(today).remove(u'-'),
                               QStringLiteral("result=2"), QStringLiteral("note=") + stored}));
         const QStringList got = m_sim->received();
-        const qsizetype hangup = got.indexOf(LinkMessage::make(QStringLiteral("hangup"), {MyUCode, QStringLiteral("1")}).toText());
+        const qsizetype hangup =
+            got.indexOf(LinkMessage::make(QStringLiteral("hangup"), {MyUCode, QStringLiteral("1")}).toText());
         QVERIFY(hangup > 0);
-        QCOMPARE(got.at(hangup + 1),
-                 LinkMessage::make(QStringLiteral("btncall"), {MyUCode, QStringLiteral("2"), stored}).toText());
+        QCOMPARE(
+            got.at(hangup + 1),
+            LinkMessage::make(QStringLiteral("btncall"), {MyUCode, QStringLiteral("2"), stored}).toText());
         QCOMPARE(m.lbCallDown->text(), QStringLiteral("-"));
     }
 
     // Automatic dialling: the phone pushes and dials the next customer itself
     // after each result, until the agent stops it.
-    void automaticDialling()
-    {
+    void automaticDialling() {
         TfmMain& m = *m_main;
         const int before = rowCount(QStringLiteral("called"));
         QVERIFY(m.bnCallStart->isEnabled());
@@ -203,8 +201,7 @@ private slots:
         QCOMPARE(m.CallStatus, csNone); // no next call once stopped
     }
 
-    void ringAndMessageRows()
-    {
+    void ringAndMessageRows() {
         const int rings = rowCount(QStringLiteral("ring"));
         const int messages = rowCount(QStringLiteral("sms"));
         const qsizetype texts = m_sim->received().size();
@@ -212,17 +209,17 @@ private slots:
         m_sim->smsIn(QStringLiteral("01055513377"), QStringLiteral("내일 \"오전\" 통화 가능\\요"));
         QCOMPARE(rowCount(QStringLiteral("ring")), rings + 1);
         QCOMPARE(rowCount(QStringLiteral("sms")), messages + 1);
-        QCOMPARE(newestRow(QStringLiteral("sms"), {QStringLiteral("ucode"), QStringLiteral("content"),
-                                                   QStringLiteral("done")}),
-                 QStringList({QStringLiteral("ucode=A1001"), QStringLiteral("content=내일 \"오전\" 통화 가능\\요"),
-                              QStringLiteral("done=0")}));
+        QCOMPARE(
+            newestRow(QStringLiteral("sms"),
+                      {QStringLiteral("ucode"), QStringLiteral("content"), QStringLiteral("done")}),
+            QStringList({QStringLiteral("ucode=A1001"), QStringLiteral("content=내일 \"오전\" 통화 가능\\요"),
+                         QStringLiteral("done=0")}));
         QTest::qWait(50);
         QCOMPARE(m_sim->received().size(), texts); // the console answers neither
     }
 
     // Ten thousand reports over the socket: the last one wins.
-    void floodOverTheLink()
-    {
+    void floodOverTheLink() {
         TfmMain& m = *m_main;
         const QString offhook = LinkMessage::make(QStringLiteral("offhook")).toText();
         const QString connect = LinkMessage::make(QStringLiteral("connect")).toText();
@@ -234,8 +231,7 @@ private slots:
     }
 
     // The link drops mid-call: grey lamp, everything else as it was, no reconnect.
-    void dropMidCall()
-    {
+    void dropMidCall() {
         TfmMain& m = *m_main;
         QCOMPARE(m.CallStatus, csConnected);
         QCOMPARE(lamp(m.ledServer), kLampOn);

@@ -11,8 +11,7 @@
 namespace {
 
 // "cmd|v1|v2..." items separated by ";", as link texts.
-QStringList texts(const QString& script)
-{
+QStringList texts(const QString& script) {
     QStringList out;
     for (const QString& item : script.split(u';', Qt::SkipEmptyParts)) {
         const QStringList f = item.trimmed().split(u'|');
@@ -24,8 +23,8 @@ QStringList texts(const QString& script)
     return out;
 }
 
-const QString kFirstCustomer =
-    QStringLiteral("reqdata||01055513377|정하늘|VIP고객|서울 마포구 월드컵북로 12길 8|인터넷+TV 결합 가입 고객");
+const QString kFirstCustomer = QStringLiteral(
+    "reqdata||01055513377|정하늘|VIP고객|서울 마포구 월드컵북로 12길 8|인터넷+TV 결합 가입 고객");
 
 } // namespace
 
@@ -33,15 +32,13 @@ class TestPhoneSide : public QObject {
     Q_OBJECT
 
     // Connects a console socket; the spy collects what the phone side sends.
-    static void connectTo(QWebSocket& socket, const PhoneSim& sim)
-    {
+    static void connectTo(QWebSocket& socket, const PhoneSim& sim) {
         QSignalSpy connected(&socket, &QWebSocket::connected);
         socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(sim.port())));
         QVERIFY(connected.wait());
     }
 
-    static QStringList arrived(const QSignalSpy& spy)
-    {
+    static QStringList arrived(const QSignalSpy& spy) {
         QStringList out;
         for (const QList<QVariant>& args : spy)
             out.append(args.at(0).toString());
@@ -49,28 +46,35 @@ class TestPhoneSide : public QObject {
     }
 
 private slots:
-    void reactions_data()
-    {
+    void reactions_data() {
         QTest::addColumn<QString>("console");
         QTest::addColumn<QString>("phone");
-        QTest::newRow("result items") << "pcresult" << "pcresult|상담완료|재통화예약|관심없음|가입완료|0100";
-        QTest::newRow("dial") << "call|A1001|010-1234-5678" << "offhook";
-        QTest::newRow("hang up button") << "call|A1001|0101234; btncall|A1001|hangup" << "offhook; idle";
-        QTest::newRow("result's hang-up, flag 1") << "call|A1001|0101234; hangup|A1001|1" << "offhook; idle";
-        QTest::newRow("result's hang-up, flag 0") << "call|A1001|0101234; hangup|A1001|0" << "offhook";
+        QTest::newRow("result items") << "pcresult"
+                                      << "pcresult|상담완료|재통화예약|관심없음|가입완료|0100";
+        QTest::newRow("dial") << "call|A1001|010-1234-5678"
+                              << "offhook";
+        QTest::newRow("hang up button") << "call|A1001|0101234; btncall|A1001|hangup"
+                                        << "offhook; idle";
+        QTest::newRow("result's hang-up, flag 1") << "call|A1001|0101234; hangup|A1001|1"
+                                                  << "offhook; idle";
+        QTest::newRow("result's hang-up, flag 0") << "call|A1001|0101234; hangup|A1001|0"
+                                                  << "offhook";
         QTest::newRow("result during a call") << "call|A1001|0101234; hangup|A1001|0; btncall|A1001|3|메모"
                                               << "offhook; idle; updateresult";
         QTest::newRow("result after the call") << "call|A1001|0101234; hangup|A1001|1; btncall|A1001|2|"
                                                << "offhook; idle; updateresult";
-        QTest::newRow("automatic dialling") << "btncall|A1001|A" << QStringLiteral("start; ") + kFirstCustomer +
-                                                                        QStringLiteral("; offhook");
-        QTest::newRow("stop") << "btncall|A1001|C" << "break";
-        QTest::newRow("end of work, then no call") << "btncall|A1001|B; call|A1001|0101234" << "workout";
-        QTest::newRow("busy line takes no call") << "call|A1001|0101234; call|A1001|0109999" << "offhook";
-        QTest::newRow("unknown and junk") << "CALL|A1001|0101234; nosuch" << "";
+        QTest::newRow("automatic dialling")
+            << "btncall|A1001|A" << QStringLiteral("start; ") + kFirstCustomer + QStringLiteral("; offhook");
+        QTest::newRow("stop") << "btncall|A1001|C"
+                              << "break";
+        QTest::newRow("end of work, then no call") << "btncall|A1001|B; call|A1001|0101234"
+                                                   << "workout";
+        QTest::newRow("busy line takes no call") << "call|A1001|0101234; call|A1001|0109999"
+                                                 << "offhook";
+        QTest::newRow("unknown and junk") << "CALL|A1001|0101234; nosuch"
+                                          << "";
     }
-    void reactions()
-    {
+    void reactions() {
         QFETCH(QString, console);
         QFETCH(QString, phone);
         PhoneSim::Options options;
@@ -91,8 +95,7 @@ private slots:
     }
 
     // The customer answers after the delay; the talk ends with the result.
-    void answersAfterTheDelay()
-    {
+    void answersAfterTheDelay() {
         PhoneSim::Options options;
         options.connectDelayMs = 20;
         PhoneSim sim(options);
@@ -106,8 +109,7 @@ private slots:
         QCOMPARE(sim.lineNumber(), QStringLiteral("0101234"));
     }
 
-    void script()
-    {
+    void script() {
         PhoneSim sim;
         QVERIFY(sim.listen(0));
         QWebSocket socket;
@@ -126,8 +128,8 @@ private slots:
         QVERIFY(!script.idle()); // held by the wait
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(errors.size(), 1);
-        QStringList expected = texts(kFirstCustomer + QStringLiteral(
-                                         "; login||0; login||1; offhook; connect; idle; ring; sms"));
+        QStringList expected =
+            texts(kFirstCustomer + QStringLiteral("; login||0; login||1; offhook; connect; idle; ring; sms"));
         expected.append(raw);
         QTRY_COMPARE(arrived(spy), expected);
         QTest::qWait(30); // nothing after "quit"

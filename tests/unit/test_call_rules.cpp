@@ -11,14 +11,13 @@
 namespace {
 
 // The enabled controls of a state, by short names, in a fixed order.
-QString enabledNames(const ButtonStates& s)
-{
+QString enabledNames(const ButtonStates& s) {
     QStringList names;
     const std::pair<bool, const char*> all[] = {
-        {s.callStart, "start"},     {s.callBreak, "break"},       {s.callWorkout, "workout"},
-        {s.callDial, "dial"},       {s.callHangup, "hangup"},     {s.phoneResults, "bn1-4"},
-        {s.fixedResults, "bn5-6"},  {s.copyNumber, "copy"},       {s.clearNumber, "clear"},
-        {s.phoneOn, "lamp"},        {s.sendMessage, "send"},      {s.fileOpen, "file"},
+        {s.callStart, "start"},    {s.callBreak, "break"},   {s.callWorkout, "workout"},
+        {s.callDial, "dial"},      {s.callHangup, "hangup"}, {s.phoneResults, "bn1-4"},
+        {s.fixedResults, "bn5-6"}, {s.copyNumber, "copy"},   {s.clearNumber, "clear"},
+        {s.phoneOn, "lamp"},       {s.sendMessage, "send"},  {s.fileOpen, "file"},
         {s.sendClear, "sendclear"}};
     for (const auto& [on, name] : all) {
         if (on)
@@ -33,8 +32,7 @@ class TestCallRules : public QObject {
     Q_OBJECT
 
 private slots:
-    void buttonRule_data()
-    {
+    void buttonRule_data() {
         QTest::addColumn<bool>("L");
         QTest::addColumn<bool>("S");
         QTest::addColumn<int>("C");
@@ -45,26 +43,30 @@ private slots:
         // L S C O N M
         QTest::newRow("logged out, message kept") << false << false << 0 << 0 << 0 << true << "sendclear";
         QTest::newRow("logged out mid-call") << false << true << 2 << 1 << 13 << false << "";
-        QTest::newRow("idle, no number") << true << false << 0 << 0 << 0 << false
-                                         << "start workout copy lamp file";
-        QTest::newRow("idle, 7 characters") << true << false << 0 << 0 << 7 << false << "workout clear lamp file";
-        QTest::newRow("idle, 8 characters") << true << false << 0 << 0 << 8 << false
-                                            << "workout dial clear lamp file";
-        QTest::newRow("automatic dialling") << true << true << 0 << 0 << 13 << false << "break clear lamp file";
-        QTest::newRow("automatic, calling") << true << true << 1 << 0 << 13 << false
-                                            << "break hangup bn5-6 clear lamp file";
-        QTest::newRow("calling") << true << false << 1 << 0 << 13 << true << "hangup bn5-6 clear lamp file sendclear";
-        QTest::newRow("connected without offhook") << true << false << 2 << 0 << 0 << false
-                                                   << "hangup bn1-4 copy lamp file";
-        QTest::newRow("ended after connect") << true << false << 3 << 2 << 13 << true
-                                             << "bn1-4 clear lamp send file sendclear";
-        QTest::newRow("ended while calling") << true << false << 3 << 1 << 13 << false << "bn5-6 clear lamp file";
-        QTest::newRow("ended, state before none") << true << false << 3 << 0 << 13 << false << "clear lamp file";
-        QTest::newRow("idle with message") << true << false << 0 << 3 << 0 << true
-                                           << "start workout copy lamp send file sendclear";
+        QTest::newRow("idle, no number")
+            << true << false << 0 << 0 << 0 << false << "start workout copy lamp file";
+        QTest::newRow("idle, 7 characters")
+            << true << false << 0 << 0 << 7 << false << "workout clear lamp file";
+        QTest::newRow("idle, 8 characters")
+            << true << false << 0 << 0 << 8 << false << "workout dial clear lamp file";
+        QTest::newRow("automatic dialling")
+            << true << true << 0 << 0 << 13 << false << "break clear lamp file";
+        QTest::newRow("automatic, calling")
+            << true << true << 1 << 0 << 13 << false << "break hangup bn5-6 clear lamp file";
+        QTest::newRow("calling") << true << false << 1 << 0 << 13 << true
+                                 << "hangup bn5-6 clear lamp file sendclear";
+        QTest::newRow("connected without offhook")
+            << true << false << 2 << 0 << 0 << false << "hangup bn1-4 copy lamp file";
+        QTest::newRow("ended after connect")
+            << true << false << 3 << 2 << 13 << true << "bn1-4 clear lamp send file sendclear";
+        QTest::newRow("ended while calling")
+            << true << false << 3 << 1 << 13 << false << "bn5-6 clear lamp file";
+        QTest::newRow("ended, state before none")
+            << true << false << 3 << 0 << 13 << false << "clear lamp file";
+        QTest::newRow("idle with message")
+            << true << false << 0 << 3 << 0 << true << "start workout copy lamp send file sendclear";
     }
-    void buttonRule()
-    {
+    void buttonRule() {
         QFETCH(bool, L);
         QFETCH(bool, S);
         QFETCH(int, C);
@@ -76,8 +78,7 @@ private slots:
         QCOMPARE(enabledNames(ButtonRule(in)), enabled);
     }
 
-    void sec2Time_data()
-    {
+    void sec2Time_data() {
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << qint64(0) << "00:00:00";
@@ -86,28 +87,29 @@ private slots:
         QTest::newRow("over a day, no wrap") << qint64(90061) << "25:01:01";
         QTest::newRow("negative reads 0") << qint64(-5) << "00:00:00";
     }
-    void sec2Time()
-    {
+    void sec2Time() {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
         QCOMPARE(Sec2Time(seconds), text);
     }
 
     // The answer to a login is the empty request; members the relay added stay.
-    void resultItemRequest_data()
-    {
+    void resultItemRequest_data() {
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("answer");
-        const QString empty = QStringLiteral(
-            "{\"cmd\":\"pcresult\",\"v1\":\"\",\"v2\":\"\",\"v3\":\"\",\"v4\":\"\",\"v5\":\"\",\"v6\":\"\",\"v7\":\"\",\"v8\":\"\"}");
-        QTest::newRow("full login") << QStringLiteral("{\"cmd\":\"pclogin\",\"v1\":\"A1001\",\"v2\":\"1\",\"v3\":\"\",\"v4\":\"0\",\"v5\":\"\",\"v6\":\"1\",\"v7\":\"김민지\",\"v8\":\"\"}")
-                                    << empty;
-        QTest::newRow("short login") << QStringLiteral("{\"cmd\":\"pclogin\",\"v1\":\"A1001\",\"v2\":\"1\"}") << empty;
-        QTest::newRow("extra members") << QStringLiteral("{\"v1\":\"A1\",\"cmd\":\"pclogin\",\"v2\":\"1\",\"id\":7,\"to\":\"p\\\"c\"}")
-                                       << empty.chopped(1) + QStringLiteral(",\"id\":7,\"to\":\"p\\\"c\"}");
+        const QString empty = QStringLiteral("{\"cmd\":\"pcresult\",\"v1\":\"\",\"v2\":\"\",\"v3\":\"\","
+                                             "\"v4\":\"\",\"v5\":\"\",\"v6\":\"\",\"v7\":\"\",\"v8\":\"\"}");
+        QTest::newRow("full login")
+            << QStringLiteral("{\"cmd\":\"pclogin\",\"v1\":\"A1001\",\"v2\":\"1\",\"v3\":\"\",\"v4\":\"0\","
+                              "\"v5\":\"\",\"v6\":\"1\",\"v7\":\"김민지\",\"v8\":\"\"}")
+            << empty;
+        QTest::newRow("short login") << QStringLiteral("{\"cmd\":\"pclogin\",\"v1\":\"A1001\",\"v2\":\"1\"}")
+                                     << empty;
+        QTest::newRow("extra members")
+            << QStringLiteral("{\"v1\":\"A1\",\"cmd\":\"pclogin\",\"v2\":\"1\",\"id\":7,\"to\":\"p\\\"c\"}")
+            << empty.chopped(1) + QStringLiteral(",\"id\":7,\"to\":\"p\\\"c\"}");
     }
-    void resultItemRequest()
-    {
+    void resultItemRequest() {
         QFETCH(QString, received);
         QFETCH(QString, answer);
         const QJsonObject in = QJsonDocument::fromJson(received.toUtf8()).object();

@@ -30,8 +30,7 @@
 
 namespace {
 
-int closedPort()
-{
+int closedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const int port = probe.serverPort();
@@ -40,8 +39,7 @@ int closedPort()
 }
 
 // "cmd|v1|v2..." or a raw text starting with "{"; several separated by ";".
-QStringList messages(const QString& script)
-{
+QStringList messages(const QString& script) {
     QStringList texts;
     for (const QString& part : script.split(u';', Qt::SkipEmptyParts)) {
         const QString item = part.trimmed();
@@ -58,17 +56,16 @@ QStringList messages(const QString& script)
     return texts;
 }
 
-QString text(const QString& cmd, std::initializer_list<QString> fields)
-{
+QString text(const QString& cmd, std::initializer_list<QString> fields) {
     return LinkMessage::make(cmd, fields).toText();
 }
 
 // The enabled call, result and number buttons, by name.
-QString enabledButtons(const TfmMain& m)
-{
+QString enabledButtons(const TfmMain& m) {
     QStringList names;
-    for (QPushButton* b : {m.bnCallStart, m.bnCallBreak, m.bnCallWorkout, m.bnCallDial, m.bnCallHangup, m.bn[0],
-                           m.bn[1], m.bn[2], m.bn[3], m.bn[4], m.bn[5], m.bnCopyNumber, m.bnClearNumber}) {
+    for (QPushButton* b :
+         {m.bnCallStart, m.bnCallBreak, m.bnCallWorkout, m.bnCallDial, m.bnCallHangup, m.bn[0], m.bn[1],
+          m.bn[2], m.bn[3], m.bn[4], m.bn[5], m.bnCopyNumber, m.bnClearNumber}) {
         if (b->isEnabled())
             names.append(b->objectName());
     }
@@ -92,8 +89,7 @@ class TestLinkConsole : public QObject {
 
     // A fresh window, shown as FormShow leaves it (state none, rule applied),
     // with its link open to a simulator that only records.
-    TfmMain& freshWindow()
-    {
+    TfmMain& freshWindow() {
         delete m_main;
         [&] { QTRY_COMPARE(m_sim->connectionCount(), 0); }();
         m_main = new TfmMain;
@@ -108,15 +104,13 @@ class TestLinkConsole : public QObject {
         return *m_main;
     }
 
-    void feed(TfmMain& m, const QString& script)
-    {
+    void feed(TfmMain& m, const QString& script) {
         for (const QString& t : messages(script))
             m.WSClientMessage(nullptr, t);
     }
 
     // Texts the console sent after its login, once `count` arrived.
-    QStringList sent(int count)
-    {
+    QStringList sent(int count) {
         [&] { QTRY_COMPARE(m_sim->received().size(), count + m_base); }();
         return m_sim->received().mid(m_base);
     }
@@ -124,8 +118,7 @@ class TestLinkConsole : public QObject {
     int m_base = 0;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
         MyHost = QStringLiteral("127.0.0.1");
@@ -137,21 +130,18 @@ private slots:
         QVERIFY(m_sim->listen(0));
         qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
     }
-    void init()
-    {
+    void init() {
         MyUCode = QStringLiteral("A1001");
         MyName = QStringLiteral("김민지");
     }
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         delete m_main;
         delete m_sim;
         delete m_platform;
     }
 
     // Sequences of reports against the state, flags and enabled buttons.
-    void reports_data()
-    {
+    void reports_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<int>("C");
         QTest::addColumn<int>("O");
@@ -159,46 +149,47 @@ private slots:
         QTest::addColumn<bool>("S");
         QTest::addColumn<QString>("enabled");
         QTest::newRow("shown, phone app logged out") << "" << 0 << 0 << false << false << "";
-        QTest::newRow("logged in, idle") << "login||1" << 0 << 0 << true << false
-                                         << "bnCallStart bnCallWorkout bnCopyNumber";
-        QTest::newRow("customer pushed") << "login||1; reqdata|x|01012345678|a|b|c|d" << 0 << 0 << true << false
-                                         << "bnCallWorkout bnCallDial bnClearNumber";
+        QTest::newRow("logged in, idle")
+            << "login||1" << 0 << 0 << true << false << "bnCallStart bnCallWorkout bnCopyNumber";
+        QTest::newRow("customer pushed") << "login||1; reqdata|x|01012345678|a|b|c|d" << 0 << 0 << true
+                                         << false << "bnCallWorkout bnCallDial bnClearNumber";
         QTest::newRow("offhook") << "login||1; offhook" << 1 << 0 << true << false
                                  << "bnCallHangup bn5 bn6 bnCopyNumber";
-        QTest::newRow("offhook twice keeps old state") << "login||1; connect; offhook; offhook" << 1 << 2 << true
-                                                       << false << "bnCallHangup bn5 bn6 bnCopyNumber";
-        QTest::newRow("connect without offhook") << "login||1; connect" << 2 << 0 << true << false
-                                                 << "bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber";
+        QTest::newRow("offhook twice keeps old state")
+            << "login||1; connect; offhook; offhook" << 1 << 2 << true << false
+            << "bnCallHangup bn5 bn6 bnCopyNumber";
+        QTest::newRow("connect without offhook")
+            << "login||1; connect" << 2 << 0 << true << false << "bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber";
         QTest::newRow("idle after connect") << "login||1; offhook; connect; idle" << 3 << 2 << true << false
                                             << "bn1 bn2 bn3 bn4 bnCopyNumber";
-        QTest::newRow("idle after offhook") << "login||1; offhook; idle" << 3 << 1 << true << false
-                                            << "bn5 bn6 bnCopyNumber";
-        QTest::newRow("idle with no call") << "login||1; idle" << 0 << 0 << true << false
-                                           << "bnCallStart bnCallWorkout bnCopyNumber";
+        QTest::newRow("idle after offhook")
+            << "login||1; offhook; idle" << 3 << 1 << true << false << "bn5 bn6 bnCopyNumber";
+        QTest::newRow("idle with no call")
+            << "login||1; idle" << 0 << 0 << true << false << "bnCallStart bnCallWorkout bnCopyNumber";
         QTest::newRow("result settled") << "login||1; connect; updateresult" << 0 << 2 << true << false
                                         << "bnCallStart bnCallWorkout bnCopyNumber";
         QTest::newRow("automatic dialling") << "login||1; start; offhook" << 1 << 0 << true << true
                                             << "bnCallBreak bnCallHangup bn5 bn6 bnCopyNumber";
-        QTest::newRow("workout keeps dialling flag") << "login||1; start; workout; login||1" << 0 << 0 << true
-                                                     << true << "bnCallBreak bnCopyNumber";
+        QTest::newRow("workout keeps dialling flag")
+            << "login||1; start; workout; login||1" << 0 << 0 << true << true << "bnCallBreak bnCopyNumber";
         QTest::newRow("then break") << "login||1; start; workout; login||1; break" << 0 << 0 << true << false
                                     << "bnCallStart bnCallWorkout bnCopyNumber";
         QTest::newRow("workout mid-call") << "login||1; connect; workout" << 0 << 2 << false << false << "";
         QTest::newRow("login yes is no") << "login||1; login||yes" << 0 << 0 << false << false << "";
         QTest::newRow("login blank-one is no") << "login||1; login|| 1" << 0 << 0 << false << false << "";
-        QTest::newRow("logged out mid-call") << "login||1; connect; login||0" << 2 << 0 << false << false << "";
+        QTest::newRow("logged out mid-call")
+            << "login||1; connect; login||0" << 2 << 0 << false << false << "";
         QTest::newRow("upper case ignored") << "login||1; OFFHOOK; Connect" << 0 << 0 << true << false
                                             << "bnCallStart bnCallWorkout bnCopyNumber";
-        QTest::newRow("ring and sms change nothing") << "login||1; offhook; ring; sms" << 1 << 0 << true << false
-                                                     << "bnCallHangup bn5 bn6 bnCopyNumber";
+        QTest::newRow("ring and sms change nothing") << "login||1; offhook; ring; sms" << 1 << 0 << true
+                                                     << false << "bnCallHangup bn5 bn6 bnCopyNumber";
         QTest::newRow("no cmd, numbers, junk") << "login||1; {\"v2\":\"0\"}; {\"cmd\":\"login\",\"v2\":1}; "
                                                   "{\"cmd\":[]}; nosuch; {}; not json"
                                                << 0 << 0 << false << false << "";
-        QTest::newRow("reqdata without fields") << "login||1; {\"cmd\":\"reqdata\"}" << 0 << 0 << true << false
-                                                << "bnCallStart bnCallWorkout bnCopyNumber";
+        QTest::newRow("reqdata without fields") << "login||1; {\"cmd\":\"reqdata\"}" << 0 << 0 << true
+                                                << false << "bnCallStart bnCallWorkout bnCopyNumber";
     }
-    void reports()
-    {
+    void reports() {
         QFETCH(QString, script);
         QFETCH(int, C);
         QFETCH(int, O);
@@ -220,8 +211,7 @@ private slots:
         }
     }
 
-    void customerRecord()
-    {
+    void customerRecord() {
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("reqdata|ignored|0212345678|정하늘|VIP \"고객\"| 앞뒤 공백 |"));
         QCOMPARE(m.et[0]->text(), QStringLiteral("02-1234-5678"));
@@ -236,24 +226,33 @@ private slots:
 
     // The login answer: accepted ones set the identity and ask for the result
     // items on the delivering connection; refused ones clear the user code only.
-    void loginAnswer_data()
-    {
+    void loginAnswer_data() {
         QTest::addColumn<QString>("answers");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("ucode");
         QTest::addColumn<bool>("L");
         QTest::addColumn<int>("requests");
-        QTest::newRow("accepted") << "pclogin|A1001|1||0||1|김민지" << "A1001[김민지]" << "A1001" << true << 1;
-        QTest::newRow("accepted, app logged out") << "pclogin|B7|1||0||0|오세영" << "B7[오세영]" << "B7" << false << 1;
-        QTest::newRow("empty code refused") << "pclogin||1||0||1|김민지" << "[]" << "" << false << 0;
-        QTest::newRow("v2 0 refused") << "pclogin|A1001|0||0||1|김민지" << "[]" << "" << false << 0;
-        QTest::newRow("refused after accepted") << "pclogin|A1001|1||0||1|김민지; pclogin|A1001|yes||0||0|다른이름"
-                                                << "[김민지]" << "" << true << 1;
-        QTest::newRow("accepted twice") << "pclogin|A1|1||||1|가; pclogin|A2|1||||1|나" << "A2[나]" << "A2" << true
-                                        << 2;
+        QTest::newRow("accepted") << "pclogin|A1001|1||0||1|김민지"
+                                  << "A1001[김민지]"
+                                  << "A1001" << true << 1;
+        QTest::newRow("accepted, app logged out") << "pclogin|B7|1||0||0|오세영"
+                                                  << "B7[오세영]"
+                                                  << "B7" << false << 1;
+        QTest::newRow("empty code refused") << "pclogin||1||0||1|김민지"
+                                            << "[]"
+                                            << "" << false << 0;
+        QTest::newRow("v2 0 refused") << "pclogin|A1001|0||0||1|김민지"
+                                      << "[]"
+                                      << "" << false << 0;
+        QTest::newRow("refused after accepted")
+            << "pclogin|A1001|1||0||1|김민지; pclogin|A1001|yes||0||0|다른이름"
+            << "[김민지]"
+            << "" << true << 1;
+        QTest::newRow("accepted twice") << "pclogin|A1|1||||1|가; pclogin|A2|1||||1|나"
+                                        << "A2[나]"
+                                        << "A2" << true << 2;
     }
-    void loginAnswer()
-    {
+    void loginAnswer() {
         QFETCH(QString, answers);
         QFETCH(QString, label);
         QFETCH(QString, ucode);
@@ -276,14 +275,13 @@ private slots:
         QCOMPARE(m_sim->received().mid(m_base), QStringList(qsizetype(requests), request));
     }
 
-    void resultItems()
-    {
+    void resultItems() {
         TfmMain& m = freshWindow();
         TfmEditCalledData dialog(&m);
         fmEditCalledData = &dialog;
         feed(m, QStringLiteral("pcresult|상담완료|재통화예약|관심없음|가입완료|1010|x|y|z"));
-        const QStringList captions = {QStringLiteral("상담완료"), QStringLiteral("재통화예약"), QStringLiteral("관심없음"),
-                                      QStringLiteral("가입완료")};
+        const QStringList captions = {QStringLiteral("상담완료"), QStringLiteral("재통화예약"),
+                                      QStringLiteral("관심없음"), QStringLiteral("가입완료")};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(m.bn[static_cast<size_t>(i)]->text(), captions.at(i));
             QCOMPARE(dialog.bn[static_cast<size_t>(i)]->text(), captions.at(i));
@@ -292,8 +290,8 @@ private slots:
         QStringList items;
         for (int i = 0; i < 7; ++i)
             items.append(m.cbResult_Called->itemText(i));
-        const QStringList expectedItems =
-            QStringList{QStringLiteral("전체")} + captions + QStringList{QStringLiteral("결번"), QStringLiteral("부재")};
+        const QStringList expectedItems = QStringList{QStringLiteral("전체")} + captions +
+                                          QStringList{QStringLiteral("결번"), QStringLiteral("부재")};
         QCOMPARE(items, expectedItems);
         QCOMPARE(m.cbResult_Called->currentIndex(), 0);
 
@@ -311,7 +309,8 @@ private slots:
         }
 
         // New captions change the four buttons only.
-        feed(m, QStringLiteral("pcresult|상담완료|재통화예약|관심없음|가입완료|1010; reqresult|하나|둘|셋|넷"));
+        feed(m,
+             QStringLiteral("pcresult|상담완료|재통화예약|관심없음|가입완료|1010; reqresult|하나|둘|셋|넷"));
         QCOMPARE(m.bn[1]->text(), QStringLiteral("둘"));
         QCOMPARE(m.cbResult_Called->itemText(2), QStringLiteral("재통화예약"));
         QCOMPARE(dialog.bn[1]->text(), QStringLiteral("재통화예약"));
@@ -321,28 +320,32 @@ private slots:
 
     // A result during, or after, a call: the texts in order, then state none,
     // every result button off and the customer fields empty.
-    void results_data()
-    {
+    void results_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<int>("button");
         QTest::addColumn<QStringList>("texts");
         const QString memo = QStringLiteral("첫 줄 \"인용\"\r\n둘째 줄\\끝");
         const QString ucode = QStringLiteral("A1001");
-        auto btncall = [&](const char* code) { return text(QStringLiteral("btncall"), {ucode, QLatin1String(code), memo}); };
-        auto hangup = [&](const char* flag) { return text(QStringLiteral("hangup"), {ucode, QLatin1String(flag)}); };
+        auto btncall = [&](const char* code) {
+            return text(QStringLiteral("btncall"), {ucode, QLatin1String(code), memo});
+        };
+        auto hangup = [&](const char* flag) {
+            return text(QStringLiteral("hangup"), {ucode, QLatin1String(flag)});
+        };
         QTest::newRow("connected, flagged") << "login||1; pcresult|a|b|c|d|0100; offhook; connect" << 2
                                             << QStringList{hangup("1"), btncall("2")};
         QTest::newRow("connected, unflagged") << "login||1; pcresult|a|b|c|d|1011; offhook; connect" << 2
                                               << QStringList{hangup("0"), btncall("2")};
-        QTest::newRow("calling, 부재") << "login||1; pcresult|a|b|c|d|1111; offhook" << 6
-                                      << QStringList{hangup("0"), btncall("6")};
-        QTest::newRow("ended after connect") << "login||1; pcresult|a|b|c|d|1111; connect; idle" << 4
-                                             << QStringList{btncall("4")};
-        QTest::newRow("ended while calling, 결번") << "login||1; offhook; idle" << 5 << QStringList{btncall("5")};
-        QTest::newRow("no captions yet") << "login||1; connect" << 1 << QStringList{hangup("0"), btncall("1")};
+        QTest::newRow("calling, 부재")
+            << "login||1; pcresult|a|b|c|d|1111; offhook" << 6 << QStringList{hangup("0"), btncall("6")};
+        QTest::newRow("ended after connect")
+            << "login||1; pcresult|a|b|c|d|1111; connect; idle" << 4 << QStringList{btncall("4")};
+        QTest::newRow("ended while calling, 결번")
+            << "login||1; offhook; idle" << 5 << QStringList{btncall("5")};
+        QTest::newRow("no captions yet")
+            << "login||1; connect" << 1 << QStringList{hangup("0"), btncall("1")};
     }
-    void results()
-    {
+    void results() {
         QFETCH(QString, script);
         QFETCH(int, button);
         QFETCH(QStringList, texts);
@@ -359,7 +362,8 @@ private slots:
         QCOMPARE(m.CallStatus, csNone);
         for (QPushButton* r : m.bn) {
             QVERIFY(!r->isEnabled());
-            QCOMPARE(qobject_cast<ResultButton*>(r)->faceColor(), qobject_cast<ResultButton*>(r)->buttonFace());
+            QCOMPARE(qobject_cast<ResultButton*>(r)->faceColor(),
+                     qobject_cast<ResultButton*>(r)->buttonFace());
         }
         for (QLineEdit* e : m.et)
             QVERIFY(e->text().isEmpty());
@@ -371,8 +375,7 @@ private slots:
     }
 
     // A syllable still being composed is part of the memo that goes out.
-    void composingSyllableIsSent()
-    {
+    void composingSyllableIsSent() {
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("login||1; connect"));
         m.mmCall->setFocus();
@@ -384,28 +387,31 @@ private slots:
         QCOMPARE(m.mmCall->toPlainText(), QStringLiteral("안녕")); // not committed yet
         markSent();
         QTest::mouseClick(m.bn[0], Qt::LeftButton);
-        QCOMPARE(sent(2).last(), text(QStringLiteral("btncall"), {MyUCode, QStringLiteral("1"), QStringLiteral("안녕하")}));
+        QCOMPARE(sent(2).last(),
+                 text(QStringLiteral("btncall"), {MyUCode, QStringLiteral("1"), QStringLiteral("안녕하")}));
         QCOMPARE(m.mmCall->toPlainText(), QStringLiteral("안녕하"));
     }
 
-    void callControls_data()
-    {
+    void callControls_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("sent");
         const QString u = QStringLiteral("A1001");
-        QTest::newRow("dial") << "login||1; reqdata||01012345678" << "bnCallDial"
+        QTest::newRow("dial") << "login||1; reqdata||01012345678"
+                              << "bnCallDial"
                               << text(QStringLiteral("call"), {u, QStringLiteral("010-1234-5678")});
-        QTest::newRow("start") << "login||1" << "bnCallStart" << text(QStringLiteral("btncall"), {u, QStringLiteral("A")});
-        QTest::newRow("workout") << "login||1" << "bnCallWorkout"
+        QTest::newRow("start") << "login||1"
+                               << "bnCallStart" << text(QStringLiteral("btncall"), {u, QStringLiteral("A")});
+        QTest::newRow("workout") << "login||1"
+                                 << "bnCallWorkout"
                                  << text(QStringLiteral("btncall"), {u, QStringLiteral("B")});
-        QTest::newRow("break") << "login||1; start" << "bnCallBreak"
-                               << text(QStringLiteral("btncall"), {u, QStringLiteral("C")});
-        QTest::newRow("hang up") << "login||1; offhook" << "bnCallHangup"
+        QTest::newRow("break") << "login||1; start"
+                               << "bnCallBreak" << text(QStringLiteral("btncall"), {u, QStringLiteral("C")});
+        QTest::newRow("hang up") << "login||1; offhook"
+                                 << "bnCallHangup"
                                  << text(QStringLiteral("btncall"), {u, QStringLiteral("hangup")});
     }
-    void callControls()
-    {
+    void callControls() {
         QFETCH(QString, script);
         QFETCH(QString, button);
         QFETCH(QString, sent);
@@ -422,8 +428,7 @@ private slots:
 
     // The mark shows the time since the last change while calling or talking,
     // keeps the call's length after it and shows "-" without a call.
-    void callTimer()
-    {
+    void callTimer() {
         FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
         Clock::setInstance(&clock);
         TfmMain& m = freshWindow();
@@ -451,8 +456,7 @@ private slots:
 
     // Five copied texts land in fields 1 to 5 by number, the armed label moving
     // on each time; the clipboard is emptied after each capture.
-    void clipboardCapture()
-    {
+    void clipboardCapture() {
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("login||1"));
         QClipboard* clipboard = QApplication::clipboard();
@@ -469,7 +473,8 @@ private slots:
         QVERIFY(m.isArmed(1) && !clipboard->image().isNull());
 
         const QStringList copied = {QStringLiteral("010-1234-5678"), QStringLiteral("정하늘 VIP 고객"),
-                                    QStringLiteral("둘째 정보"), QStringLiteral("셋째 정보"), QStringLiteral("넷째 정보")};
+                                    QStringLiteral("둘째 정보"), QStringLiteral("셋째 정보"),
+                                    QStringLiteral("넷째 정보")};
         const QStringList expected = {QStringLiteral("01012345678"), copied.at(1), copied.at(2), copied.at(3),
                                       copied.at(4)};
         for (int n = 1; n <= 5; ++n) {
@@ -499,8 +504,7 @@ private slots:
         QVERIFY(!m.tmClipborad->isActive());
     }
 
-    void armingByClick()
-    {
+    void armingByClick() {
         TfmMain& m = freshWindow();
         QTest::mouseClick(m.et[0], Qt::LeftButton); // the box arms like its label
         QVERIFY(m.isArmed(1) && m.tmClipborad->isActive());
@@ -515,8 +519,7 @@ private slots:
 
     // The number field takes digits, backspace and code 16 only; an accepted
     // key ends the capture. The other fields take anything and end it too.
-    void keyFilters()
-    {
+    void keyFilters() {
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("login||1"));
         m.et[0]->setFocus();
@@ -553,8 +556,7 @@ private slots:
     }
 
     // Ten thousand reports in a row: each is handled and the last one wins.
-    void floodOfReports()
-    {
+    void floodOfReports() {
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("login||1"));
         const QString offhook = text(QStringLiteral("offhook"), {});
@@ -567,8 +569,7 @@ private slots:
         QCOMPARE(enabledButtons(m), QStringLiteral("bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber"));
     }
 
-    void closeRequest()
-    {
+    void closeRequest() {
         QVERIFY(CloseRequest::isCloseRequest(0x0401, 32777));
         QVERIFY(!CloseRequest::isCloseRequest(0x0401, 32776));
         QVERIFY(!CloseRequest::isCloseRequest(0x0400, 32777));

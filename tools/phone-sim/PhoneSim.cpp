@@ -10,8 +10,7 @@
 
 PhoneSim::PhoneSim(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)),
-      m_server(new QWebSocketServer(QStringLiteral("phone-sim"), QWebSocketServer::NonSecureMode, this))
-{
+      m_server(new QWebSocketServer(QStringLiteral("phone-sim"), QWebSocketServer::NonSecureMode, this)) {
     m_phoneLogin = m_options.phoneLogin;
     m_connectTimer.setSingleShot(true);
     m_autoTimer.setSingleShot(true);
@@ -20,8 +19,7 @@ PhoneSim::PhoneSim(Options options, QObject* parent)
     connect(m_server, &QWebSocketServer::newConnection, this, &PhoneSim::onNewConnection);
 }
 
-PhoneSim::~PhoneSim()
-{
+PhoneSim::~PhoneSim() {
     // Clients are children of the server; closing it first keeps their
     // disconnect signals from reaching a half-destroyed object.
     for (QWebSocket* client : std::as_const(m_clients))
@@ -29,55 +27,61 @@ PhoneSim::~PhoneSim()
     m_server->close();
 }
 
-bool PhoneSim::listen(quint16 port) { return m_server->listen(QHostAddress::LocalHost, port); }
+bool PhoneSim::listen(quint16 port) {
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
 
-quint16 PhoneSim::port() const { return m_server->serverPort(); }
+quint16 PhoneSim::port() const {
+    return m_server->serverPort();
+}
 
-QString PhoneSim::errorString() const { return m_server->errorString(); }
+QString PhoneSim::errorString() const {
+    return m_server->errorString();
+}
 
-bool PhoneSim::openDatabase(const QString& host, int port)
-{
+bool PhoneSim::openDatabase(const QString& host, int port) {
     if (m_store.open(host, port))
         return true;
-    emit note(QStringLiteral("company database unreachable (%1): built-in customers, no rows").arg(m_store.lastError()));
+    emit note(QStringLiteral("company database unreachable (%1): built-in customers, no rows")
+                  .arg(m_store.lastError()));
     return false;
 }
 
-QString PhoneSim::lineName(Line line)
-{
+QString PhoneSim::lineName(Line line) {
     switch (line) {
-    case Line::Idle: return QStringLiteral("대기");
-    case Line::Dialling: return QStringLiteral("발신 중");
-    case Line::Talking: return QStringLiteral("통화 중");
-    case Line::Ended: return QStringLiteral("통화 종료 (결과 대기)");
+    case Line::Idle:
+        return QStringLiteral("대기");
+    case Line::Dialling:
+        return QStringLiteral("발신 중");
+    case Line::Talking:
+        return QStringLiteral("통화 중");
+    case Line::Ended:
+        return QStringLiteral("통화 종료 (결과 대기)");
     }
     return QString();
 }
 
-void PhoneSim::sendToAll(const QString& text)
-{
+void PhoneSim::sendToAll(const QString& text) {
     for (QWebSocket* client : std::as_const(m_clients))
         send(client, text);
 }
 
-void PhoneSim::dropConnections()
-{
+void PhoneSim::dropConnections() {
     // abort() may emit disconnected at once, which edits m_clients.
     const QList<QWebSocket*> clients = m_clients;
     for (QWebSocket* client : clients)
         client->abort();
 }
 
-LinkMessage PhoneSim::loginAnswer(const Options& options)
-{
+LinkMessage PhoneSim::loginAnswer(const Options& options) {
     const QString phoneLogin = options.phoneLogin ? QStringLiteral("1") : QStringLiteral("0");
     // v2 "1": accepted; v4: automatic dialling off; v6: the phone app's login; v7: the name.
-    return LinkMessage::make(QStringLiteral("pclogin"), {options.userCode, QStringLiteral("1"), QString(),
-                                                         QStringLiteral("0"), QString(), phoneLogin, options.userName});
+    return LinkMessage::make(QStringLiteral("pclogin"),
+                             {options.userCode, QStringLiteral("1"), QString(), QStringLiteral("0"),
+                              QString(), phoneLogin, options.userName});
 }
 
-LinkMessage PhoneSim::resultItems(const Options& options)
-{
+LinkMessage PhoneSim::resultItems(const Options& options) {
     LinkMessage m = LinkMessage::make(QStringLiteral("pcresult"));
     for (int i = 0; i < 4 && i < options.captions.size(); ++i)
         m.v[static_cast<size_t>(i)] = options.captions.at(i);
@@ -85,8 +89,7 @@ LinkMessage PhoneSim::resultItems(const Options& options)
     return m;
 }
 
-void PhoneSim::onNewConnection()
-{
+void PhoneSim::onNewConnection() {
     while (QWebSocket* client = m_server->nextPendingConnection()) {
         m_clients.append(client);
         connect(client, &QWebSocket::textMessageReceived, this,
@@ -101,8 +104,7 @@ void PhoneSim::onNewConnection()
     }
 }
 
-void PhoneSim::onText(QWebSocket* client, const QString& text)
-{
+void PhoneSim::onText(QWebSocket* client, const QString& text) {
     m_received.append(text);
     emit textReceived(text);
     if (!m_options.react)
@@ -112,8 +114,7 @@ void PhoneSim::onText(QWebSocket* client, const QString& text)
         react(client, *message);
 }
 
-void PhoneSim::react(QWebSocket* client, const LinkMessage& message)
-{
+void PhoneSim::react(QWebSocket* client, const LinkMessage& message) {
     const QString& cmd = message.cmd;
     if (cmd == QLatin1String("pclogin")) {
         LinkMessage answer = loginAnswer(m_options);
@@ -137,8 +138,7 @@ void PhoneSim::react(QWebSocket* client, const LinkMessage& message)
     }
 }
 
-void PhoneSim::onButton(const LinkMessage& message)
-{
+void PhoneSim::onButton(const LinkMessage& message) {
     const QString action = message.field(2);
     if (action == QLatin1String("A")) {
         if (!m_phoneLogin || m_autoDial)
@@ -168,8 +168,7 @@ void PhoneSim::onButton(const LinkMessage& message)
     emit stateChanged();
 }
 
-void PhoneSim::onResult(int code, const QString& memo)
-{
+void PhoneSim::onResult(int code, const QString& memo) {
     if (m_line == Line::Dialling || m_line == Line::Talking) {
         endLine();
         report(QStringLiteral("idle"));
@@ -184,7 +183,10 @@ void PhoneSim::onResult(int code, const QString& memo)
         row.note = memo;
         if (m_store.isOpen()) {
             if (m_store.writeCall(row))
-                emit note(QStringLiteral("called row: %1 result %2, %3 s").arg(row.number).arg(code).arg(row.talkSeconds));
+                emit note(QStringLiteral("called row: %1 result %2, %3 s")
+                              .arg(row.number)
+                              .arg(code)
+                              .arg(row.talkSeconds));
             else
                 emit note(QStringLiteral("called row not written: %1").arg(m_store.lastError()));
         }
@@ -196,8 +198,7 @@ void PhoneSim::onResult(int code, const QString& memo)
         scheduleAutoCall();
 }
 
-void PhoneSim::endLine()
-{
+void PhoneSim::endLine() {
     m_connectTimer.stop();
     m_talkSeconds = m_line == Line::Talking
                         ? static_cast<int>(qMax<qint64>(0, m_connectedAt.secsTo(Clock::instance().now())))
@@ -205,19 +206,20 @@ void PhoneSim::endLine()
     m_line = Line::Ended;
 }
 
-void PhoneSim::pushCustomer() { pushCustomer(m_store.nextCustomer()); }
+void PhoneSim::pushCustomer() {
+    pushCustomer(m_store.nextCustomer());
+}
 
-void PhoneSim::pushCustomer(const SimCustomer& customer)
-{
+void PhoneSim::pushCustomer(const SimCustomer& customer) {
     m_pushedNumber = customer.number;
     QStringList info = customer.info;
     while (info.size() < 4)
         info.append(QString());
-    report(QStringLiteral("reqdata"), {QString(), customer.number, info.at(0), info.at(1), info.at(2), info.at(3)});
+    report(QStringLiteral("reqdata"),
+           {QString(), customer.number, info.at(0), info.at(1), info.at(2), info.at(3)});
 }
 
-void PhoneSim::dial(const QString& number)
-{
+void PhoneSim::dial(const QString& number) {
     m_autoTimer.stop();
     m_number = number;
     m_offHookAt = Clock::instance().now();
@@ -229,8 +231,7 @@ void PhoneSim::dial(const QString& number)
     emit stateChanged();
 }
 
-void PhoneSim::answer()
-{
+void PhoneSim::answer() {
     m_connectTimer.stop();
     if (m_line != Line::Dialling)
         return;
@@ -240,8 +241,7 @@ void PhoneSim::answer()
     emit stateChanged();
 }
 
-void PhoneSim::remoteHangUp()
-{
+void PhoneSim::remoteHangUp() {
     if (m_line != Line::Dialling && m_line != Line::Talking)
         return;
     endLine();
@@ -249,8 +249,7 @@ void PhoneSim::remoteHangUp()
     emit stateChanged();
 }
 
-void PhoneSim::setPhoneLogin(bool on)
-{
+void PhoneSim::setPhoneLogin(bool on) {
     m_phoneLogin = on;
     report(QStringLiteral("login"), {QString(), on ? QStringLiteral("1") : QStringLiteral("0")});
     if (!on)
@@ -258,24 +257,23 @@ void PhoneSim::setPhoneLogin(bool on)
     emit stateChanged();
 }
 
-void PhoneSim::ringIn(const QString& number)
-{
+void PhoneSim::ringIn(const QString& number) {
     if (m_store.isOpen() && !m_store.writeRing(m_options.userCode, Clock::instance().now(), number))
         emit note(QStringLiteral("ring row not written: %1").arg(m_store.lastError()));
     report(QStringLiteral("ring"));
 }
 
-void PhoneSim::smsIn(const QString& number, const QString& text)
-{
+void PhoneSim::smsIn(const QString& number, const QString& text) {
     if (m_store.isOpen() && !m_store.writeSms(m_options.userCode, Clock::instance().now(), number, text))
         emit note(QStringLiteral("sms row not written: %1").arg(m_store.lastError()));
     report(QStringLiteral("sms"));
 }
 
-void PhoneSim::scheduleAutoCall() { m_autoTimer.start(qMax(0, m_options.autoDialDelayMs)); }
+void PhoneSim::scheduleAutoCall() {
+    m_autoTimer.start(qMax(0, m_options.autoDialDelayMs));
+}
 
-void PhoneSim::autoCall()
-{
+void PhoneSim::autoCall() {
     if (!m_autoDial || !m_phoneLogin || m_line != Line::Idle)
         return;
     // The phone shows the next customer on the console, then dials it.
@@ -283,13 +281,11 @@ void PhoneSim::autoCall()
     dial(m_pushedNumber);
 }
 
-void PhoneSim::report(const QString& cmd, std::initializer_list<QString> fields)
-{
+void PhoneSim::report(const QString& cmd, std::initializer_list<QString> fields) {
     sendToAll(LinkMessage::make(cmd, fields).toText());
 }
 
-void PhoneSim::send(QWebSocket* client, const QString& text)
-{
+void PhoneSim::send(QWebSocket* client, const QString& text) {
     client->sendTextMessage(text);
     emit textSent(text);
 }

@@ -21,8 +21,8 @@ struct PhoneSimOptions {
     // Answer and act as the phone would; false only records what consoles send.
     bool react = true;
     // The four phone-defined result items and their hang-up flags ("1" = set).
-    QStringList captions = {QStringLiteral("상담완료"), QStringLiteral("재통화예약"), QStringLiteral("관심없음"),
-                            QStringLiteral("가입완료")};
+    QStringList captions = {QStringLiteral("상담완료"), QStringLiteral("재통화예약"),
+                            QStringLiteral("관심없음"), QStringLiteral("가입완료")};
     QString hangUpFlags = QStringLiteral("0100");
     int connectDelayMs = 2000;  // from off hook to the customer answering; < 0: only answer()
     int autoDialDelayMs = 1500; // automatic dialling: pause before the next customer
@@ -77,13 +77,13 @@ public:
     void dropConnections();
 
     // What the phone does on its own (also the window's buttons and the script).
-    void pushCustomer();                       // "reqdata" with the next customer
+    void pushCustomer(); // "reqdata" with the next customer
     void pushCustomer(const SimCustomer& customer);
-    void dial(const QString& number);          // "offhook", then "connect" after the delay
-    void answer();                             // the customer answers: "connect"
-    void remoteHangUp();                       // the customer hangs up: "idle"
-    void setPhoneLogin(bool on);               // "login" with v2 "1" or "0"
-    void ringIn(const QString& number);        // a "ring" row and "ring"
+    void dial(const QString& number);                       // "offhook", then "connect" after the delay
+    void answer();                                          // the customer answers: "connect"
+    void remoteHangUp();                                    // the customer hangs up: "idle"
+    void setPhoneLogin(bool on);                            // "login" with v2 "1" or "0"
+    void ringIn(const QString& number);                     // a "ring" row and "ring"
     void smsIn(const QString& number, const QString& text); // an "sms" row and "sms"
 
     // The accepted answer to a console's login.

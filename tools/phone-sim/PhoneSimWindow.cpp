@@ -13,8 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent), m_sim(sim)
-{
+PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent), m_sim(sim) {
     setWindowTitle(QStringLiteral("phone-sim — 폰 시뮬레이터 (127.0.0.1:%1)").arg(sim.port()));
     resize(560, 560);
     auto* layout = new QVBoxLayout(this);
@@ -23,10 +22,11 @@ PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent)
     m_state->setObjectName(QStringLiteral("lbState"));
     m_state->setTextFormat(Qt::PlainText);
     layout->addWidget(m_state);
-    auto* hint = new QLabel(QStringLiteral("콘솔에서 '직접걸기'를 누르면 폰이 전화를 걸고, 아래 시간이 지나면 고객이 받습니다. "
-                                           "콘솔의 결과 버튼을 누르면 통화 기록(called)이 저장되고, "
-                                           "'자동시작' 중에는 다음 고객을 보내고 걸어 줍니다."),
-                            this);
+    auto* hint = new QLabel(
+        QStringLiteral("콘솔에서 '직접걸기'를 누르면 폰이 전화를 걸고, 아래 시간이 지나면 고객이 받습니다. "
+                       "콘솔의 결과 버튼을 누르면 통화 기록(called)이 저장되고, "
+                       "'자동시작' 중에는 다음 고객을 보내고 걸어 줍니다."),
+        this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
@@ -40,16 +40,20 @@ PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent)
     };
     button(QStringLiteral("bnPush"), QStringLiteral("고객 보내기"), 0, 0, [this] { m_sim.pushCustomer(); });
     button(QStringLiteral("bnAnswer"), QStringLiteral("고객이 받음"), 0, 1, [this] { m_sim.answer(); });
-    button(QStringLiteral("bnRemoteHangUp"), QStringLiteral("고객이 끊음"), 0, 2, [this] { m_sim.remoteHangUp(); });
-    button(QStringLiteral("bnLogin"), QStringLiteral("폰 앱 로그인"), 1, 0, [this] { m_sim.setPhoneLogin(true); });
-    button(QStringLiteral("bnLogout"), QStringLiteral("폰 앱 로그아웃"), 1, 1, [this] { m_sim.setPhoneLogin(false); });
+    button(QStringLiteral("bnRemoteHangUp"), QStringLiteral("고객이 끊음"), 0, 2,
+           [this] { m_sim.remoteHangUp(); });
+    button(QStringLiteral("bnLogin"), QStringLiteral("폰 앱 로그인"), 1, 0,
+           [this] { m_sim.setPhoneLogin(true); });
+    button(QStringLiteral("bnLogout"), QStringLiteral("폰 앱 로그아웃"), 1, 1,
+           [this] { m_sim.setPhoneLogin(false); });
     button(QStringLiteral("bnDrop"), QStringLiteral("연결 끊기"), 1, 2, [this] { m_sim.dropConnections(); });
 
     m_number = new QLineEdit(QStringLiteral("01049382716"), this);
     m_number->setObjectName(QStringLiteral("etNumber"));
     grid->addWidget(new QLabel(QStringLiteral("상대 번호"), this), 2, 0);
     grid->addWidget(m_number, 2, 1);
-    button(QStringLiteral("bnRing"), QStringLiteral("수신전화"), 2, 2, [this] { m_sim.ringIn(m_number->text()); });
+    button(QStringLiteral("bnRing"), QStringLiteral("수신전화"), 2, 2,
+           [this] { m_sim.ringIn(m_number->text()); });
 
     m_text = new QLineEdit(QStringLiteral("통화 가능한 시간 알려주세요."), this);
     m_text->setObjectName(QStringLiteral("etText"));
@@ -80,7 +84,8 @@ PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent)
     m_log->setMaximumBlockCount(2000);
     layout->addWidget(m_log, 1);
 
-    connect(&sim, &PhoneSim::textReceived, this, [this](const QString& t) { log(QStringLiteral("<- ") + t); });
+    connect(&sim, &PhoneSim::textReceived, this,
+            [this](const QString& t) { log(QStringLiteral("<- ") + t); });
     connect(&sim, &PhoneSim::textSent, this, [this](const QString& t) { log(QStringLiteral("-> ") + t); });
     connect(&sim, &PhoneSim::note, this, [this](const QString& t) { log(QStringLiteral("** ") + t); });
     for (auto signal : {&PhoneSim::stateChanged, &PhoneSim::clientConnected, &PhoneSim::clientDisconnected})
@@ -91,8 +96,7 @@ PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent)
     refresh();
 }
 
-void PhoneSimWindow::refresh()
-{
+void PhoneSimWindow::refresh() {
     QString line = PhoneSim::lineName(m_sim.line());
     if (!m_sim.lineNumber().isEmpty())
         line += QStringLiteral(" ") + m_sim.lineNumber();
@@ -102,7 +106,6 @@ void PhoneSimWindow::refresh()
                               m_sim.autoDialling() ? QStringLiteral("진행") : QStringLiteral("중지"), line));
 }
 
-void PhoneSimWindow::log(const QString& text)
-{
+void PhoneSimWindow::log(const QString& text) {
     m_log->appendPlainText(Clock::instance().now().time().toString(QStringLiteral("HH:mm:ss ")) + text);
 }

@@ -2,29 +2,25 @@
 
 #include "PhoneSim.h"
 
-SimScript::SimScript(PhoneSim& sim, QObject* parent) : QObject(parent), m_sim(sim)
-{
+SimScript::SimScript(PhoneSim& sim, QObject* parent) : QObject(parent), m_sim(sim) {
     m_wait.setSingleShot(true);
     connect(&m_wait, &QTimer::timeout, this, &SimScript::step);
 }
 
-void SimScript::run(const QStringList& lines)
-{
+void SimScript::run(const QStringList& lines) {
     m_queue.append(lines);
     if (!m_wait.isActive())
         step();
 }
 
-void SimScript::step()
-{
+void SimScript::step() {
     while (!m_queue.isEmpty()) {
         if (!execute(m_queue.takeFirst()))
             return;
     }
 }
 
-bool SimScript::execute(const QString& line)
-{
+bool SimScript::execute(const QString& line) {
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
         return true;

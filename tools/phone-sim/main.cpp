@@ -27,15 +27,13 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
     const char byte = 1;
     // Only write() is safe here; the event loop reads the pipe and quits.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-void quitOnSignals(QCoreApplication& app)
-{
+void quitOnSignals(QCoreApplication& app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
@@ -48,14 +46,12 @@ void quitOnSignals(QCoreApplication& app)
     sigaction(SIGINT, &action, nullptr);
 }
 
-QTextStream& out()
-{
+QTextStream& out() {
     static QTextStream stream(stdout);
     return stream;
 }
 
-bool wantsWindow(int argc, char* argv[])
-{
+bool wantsWindow(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0)
             return true;
@@ -64,8 +60,7 @@ bool wantsWindow(int argc, char* argv[])
 }
 
 // Feeds standard input to the script line by line as it arrives.
-void readStdin(SimScript& script, QCoreApplication& app)
-{
+void readStdin(SimScript& script, QCoreApplication& app) {
     auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
     auto buffer = std::make_shared<QByteArray>();
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [&script, notifier, buffer] {
@@ -87,18 +82,20 @@ void readStdin(SimScript& script, QCoreApplication& app)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     const bool window = wantsWindow(argc, argv);
-    std::unique_ptr<QCoreApplication> app(window ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(window ? new QApplication(argc, argv)
+                                                 : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("phone-sim"));
     quitOnSignals(*app);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The phone side of the Quorvel link, for tests and the demo."));
+    parser.setApplicationDescription(
+        QStringLiteral("The phone side of the Quorvel link, for tests and the demo."));
     parser.addHelpOption();
     const PhoneSim::Options defaults;
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: a free one)."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1 (0: a free one)."),
                                         QStringLiteral("N"), QStringLiteral("5907"));
     const QCommandLineOption ucodeOption(QStringLiteral("ucode"), QStringLiteral("The agent's user code."),
                                          QStringLiteral("X"), defaults.userCode);
@@ -107,20 +104,24 @@ int main(int argc, char* argv[])
     const QCommandLineOption phoneLoginOption(QStringLiteral("phone-login"),
                                               QStringLiteral("1 when the phone app is logged in, else 0."),
                                               QStringLiteral("0|1"), QStringLiteral("1"));
-    const QCommandLineOption dbHostOption(QStringLiteral("db-host"), QStringLiteral("The company database's host."),
-                                          QStringLiteral("H"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption dbHostOption(QStringLiteral("db-host"),
+                                          QStringLiteral("The company database's host."), QStringLiteral("H"),
+                                          QStringLiteral("127.0.0.1"));
     const QCommandLineOption dbPortOption(
-        QStringLiteral("db-port"), QStringLiteral("The company database's port (0: none; default QUORVEL_DB_PORT)."),
+        QStringLiteral("db-port"),
+        QStringLiteral("The company database's port (0: none; default QUORVEL_DB_PORT)."),
         QStringLiteral("N"), qEnvironmentVariable("QUORVEL_DB_PORT", QStringLiteral("0")));
-    const QCommandLineOption delayOption(QStringLiteral("connect-delay"),
-                                         QStringLiteral("Milliseconds from off hook to the customer answering."),
-                                         QStringLiteral("MS"), QString::number(defaults.connectDelayMs));
-    const QCommandLineOption scriptOption(QStringLiteral("script"),
-                                          QStringLiteral("Commands to run, from a file or - for standard input."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption windowOption(QStringLiteral("window"), QStringLiteral("Show the window of buttons."));
-    parser.addOptions({portOption, ucodeOption, nameOption, phoneLoginOption, dbHostOption, dbPortOption, delayOption,
-                       scriptOption, windowOption});
+    const QCommandLineOption delayOption(
+        QStringLiteral("connect-delay"),
+        QStringLiteral("Milliseconds from off hook to the customer answering."), QStringLiteral("MS"),
+        QString::number(defaults.connectDelayMs));
+    const QCommandLineOption scriptOption(
+        QStringLiteral("script"), QStringLiteral("Commands to run, from a file or - for standard input."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption windowOption(QStringLiteral("window"),
+                                          QStringLiteral("Show the window of buttons."));
+    parser.addOptions({portOption, ucodeOption, nameOption, phoneLoginOption, dbHostOption, dbPortOption,
+                       delayOption, scriptOption, windowOption});
     parser.process(*app);
 
     bool portOk = false;
@@ -145,12 +146,16 @@ int main(int argc, char* argv[])
 
     PhoneSim sim(options);
     QObject::connect(&sim, &PhoneSim::clientConnected, [] { out() << "console connected" << Qt::endl; });
-    QObject::connect(&sim, &PhoneSim::clientDisconnected, [] { out() << "console disconnected" << Qt::endl; });
-    QObject::connect(&sim, &PhoneSim::textReceived, [](const QString& text) { out() << "<- " << text << Qt::endl; });
-    QObject::connect(&sim, &PhoneSim::textSent, [](const QString& text) { out() << "-> " << text << Qt::endl; });
+    QObject::connect(&sim, &PhoneSim::clientDisconnected,
+                     [] { out() << "console disconnected" << Qt::endl; });
+    QObject::connect(&sim, &PhoneSim::textReceived,
+                     [](const QString& text) { out() << "<- " << text << Qt::endl; });
+    QObject::connect(&sim, &PhoneSim::textSent,
+                     [](const QString& text) { out() << "-> " << text << Qt::endl; });
     QObject::connect(&sim, &PhoneSim::note, [](const QString& text) { out() << "** " << text << Qt::endl; });
     if (!sim.listen(static_cast<quint16>(port))) {
-        QTextStream(stderr) << "phone-sim: cannot listen on 127.0.0.1:" << port << ": " << sim.errorString() << '\n';
+        QTextStream(stderr) << "phone-sim: cannot listen on 127.0.0.1:" << port << ": " << sim.errorString()
+                            << '\n';
         return 1;
     }
     if (dbPort != 0 && sim.openDatabase(parser.value(dbHostOption), static_cast<int>(dbPort)))
