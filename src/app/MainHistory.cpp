@@ -206,14 +206,16 @@ void TfmMain::bnEdit_CalledClick()
     // queried again while the dialog is open.
     const int id = Q1_Called->intValue(u"Id"_s);
     dialog->lbNumber->setText(AddToHiphone(Q1_Called->value(u"number"_s)));
-    dialog->mmNote->setPlainText(Q1_Called->value(u"note"_s));
+    // Memos keep CR LF between lines, as the console sends them; the editor
+    // works with LF.
+    dialog->mmNote->setPlainText(Q1_Called->value(u"note"_s).replace(u"\r\n"_s, u"\n"_s));
     dialog->SetResultBtn(Q1_Called->intValue(u"result"_s));
     if (dialog->exec() != QDialog::Accepted)
         return;
 
     std::optional<QString> note;
     if (dialog->memoChanged())
-        note = dialog->mmNote->toPlainText();
+        note = dialog->mmNote->toPlainText().replace(u'\n', u"\r\n"_s);
     const QString refused = note ? Statements::refusal({*note}) : QString();
     if (!refused.isEmpty()) {
         Platform::instance().showMessage(this, refused);

@@ -439,12 +439,14 @@ private slots:
         });
         QCOMPARE(platform.messages, QStringList());
         QCOMPARE(shownNumber, u"010-555-0002"_s);
-        QCOMPARE(scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id)), memo);
+        // Line breaks are stored as CR LF, as the console sends memos.
+        const QString stored = QString(memo).replace(u'\n', u"\r\n"_s);
+        QCOMPARE(scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id)), stored);
         QCOMPARE(scalar(u"SELECT result FROM called WHERE Id=%1;"_s.arg(id)),
                  result > 0 ? QString::number(result) : oldResult);
         // Refreshed at once, on the same row.
         QCOMPARE(main->Q1_Called->recNo(), row + 1);
-        QCOMPARE(cell(*main, 0, row, u"note"_s, Qt::ToolTipRole), memo);
+        QCOMPARE(cell(*main, 0, row, u"note"_s, Qt::ToolTipRole), stored);
     }
 
     // Cancel, or a refused emoji then cancel, writes nothing and does not refresh.
