@@ -46,7 +46,7 @@ QWidget* captionColumn(QWidget* parent, QLabel*& up, const QString& upName, cons
                        const QString& downName)
 {
     auto* column = new QFrame(parent);
-    column->setFixedWidth(44);
+    column->setFixedWidth(64); // wide enough for the call timer "00:00:00"
     column->setObjectName(upName + QStringLiteral("Column"));
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(2, 2, 2, 2);
