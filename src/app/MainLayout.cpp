@@ -41,6 +41,39 @@ QLabel* barCaption(QWidget* parent, const QString& text)
     return label;
 }
 
+struct BarButton {
+    QPushButton** slot;
+    const char* name;
+    const char16_t* caption;
+};
+
+// A title bar's row: a bold caption at the left, then the buttons, each at the
+// design size, at the right.
+QHBoxLayout* titleRow(QWidget* parent, const QString& caption, std::initializer_list<BarButton> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    row->addWidget(barCaption(parent, caption));
+    row->addStretch(1);
+    for (const BarButton& b : buttons) {
+        *b.slot = makeButton(parent, QLatin1String(b.name), QString::fromUtf16(b.caption));
+        (*b.slot)->setFixedSize(kCallButtonWidth, kCallButtonHeight);
+        row->addWidget(*b.slot);
+    }
+    return row;
+}
+
+// A title bar of the design height holding a title row.
+QFrame* titleBar(QWidget* parent, const QString& name, const QString& caption, std::initializer_list<BarButton> buttons)
+{
+    QFrame* bar = makePanel(parent, name);
+    bar->setFixedHeight(TfmMain::kBarHeight);
+    auto* outer = new QHBoxLayout(bar);
+    outer->setContentsMargins(6, 3, 3, 3);
+    outer->addLayout(titleRow(bar, caption, buttons));
+    return bar;
+}
+
 // A narrow caption column: caption on top, a thin line, and a second label below.
 QWidget* captionColumn(QWidget* parent, QLabel*& up, const QString& upName, const QString& upText, QLabel*& down,
                        const QString& downName)
@@ -131,21 +164,11 @@ QWidget* TfmMain::buildRightPanel()
     layout->addWidget(buildCustomerPanel());
 
     // The dialling bar.
-    pnCallTitle = makePanel(pnRight, QStringLiteral("pnCallTitle"));
-    pnCallTitle->setFixedHeight(kBarHeight);
-    auto* dial = new QHBoxLayout(pnCallTitle);
-    dial->setContentsMargins(6, 3, 3, 3);
-    dial->setSpacing(1);
-    dial->addWidget(barCaption(pnCallTitle, QStringLiteral("전화걸기")));
-    dial->addStretch(1);
-    bnCallDial = makeButton(pnCallTitle, QStringLiteral("bnCallDial"), QStringLiteral("직접걸기"));
-    bnCallHangup = makeButton(pnCallTitle, QStringLiteral("bnCallHangup"), QStringLiteral("전화끊기"));
-    bnCallStart = makeButton(pnCallTitle, QStringLiteral("bnCallStart"), QStringLiteral("자동시작"));
-    bnCallBreak = makeButton(pnCallTitle, QStringLiteral("bnCallBreak"), QStringLiteral("자동중지"));
-    for (QPushButton* b : {bnCallDial, bnCallHangup, bnCallStart, bnCallBreak}) {
-        b->setFixedSize(kCallButtonWidth, kCallButtonHeight);
-        dial->addWidget(b);
-    }
+    pnCallTitle = titleBar(pnRight, QStringLiteral("pnCallTitle"), QStringLiteral("전화걸기"),
+                           {{&bnCallDial, "bnCallDial", u"직접걸기"},
+                            {&bnCallHangup, "bnCallHangup", u"전화끊기"},
+                            {&bnCallStart, "bnCallStart", u"자동시작"},
+                            {&bnCallBreak, "bnCallBreak", u"자동중지"}});
     layout->addWidget(pnCallTitle);
 
     // The call panel and the message panel share the rest equally.
@@ -161,18 +184,10 @@ QWidget* TfmMain::buildCustomerPanel()
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(2);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(1);
-    header->addWidget(barCaption(pnInfo, QStringLiteral("호출정보")));
-    header->addStretch(1);
-    bnCopyNumber = makeButton(pnInfo, QStringLiteral("bnCopyNumber"), QStringLiteral("번호복사"));
-    bnClearNumber = makeButton(pnInfo, QStringLiteral("bnClearNumber"), QStringLiteral("번호지움"));
-    bnViewPhone = makeButton(pnInfo, QStringLiteral("bnViewPhone"), QStringLiteral("내연락처"));
-    for (QPushButton* b : {bnCopyNumber, bnClearNumber, bnViewPhone}) {
-        b->setFixedSize(kCallButtonWidth, kCallButtonHeight);
-        header->addWidget(b);
-    }
-    layout->addLayout(header);
+    layout->addLayout(titleRow(pnInfo, QStringLiteral("호출정보"),
+                               {{&bnCopyNumber, "bnCopyNumber", u"번호복사"},
+                                {&bnClearNumber, "bnClearNumber", u"번호지움"},
+                                {&bnViewPhone, "bnViewPhone", u"내연락처"}}));
 
     static const char16_t* const captions[5] = {u"전화번호 ", u"정보1 ", u"정보2 ", u"정보3 ", u"정보4 "};
     for (int i = 0; i < 5; ++i) {
@@ -274,22 +289,11 @@ QWidget* TfmMain::buildSmsPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = makePanel(pnSMS, QStringLiteral("pnSMSTitle"));
-    bar->setFixedHeight(kBarHeight);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 3, 3, 3);
-    barLayout->setSpacing(1);
-    barLayout->addWidget(barCaption(bar, QStringLiteral("문자전송")));
-    barLayout->addStretch(1);
-    bnSendSMS = makeButton(bar, QStringLiteral("bnSendSMS"), QStringLiteral("SMS발송"));
-    bnSendMMS = makeButton(bar, QStringLiteral("bnSendMMS"), QStringLiteral("MMS발송"));
-    bnSendClear = makeButton(bar, QStringLiteral("bnSendClear"), QStringLiteral("전체지음"));
-    bnSMSFileOpen = makeButton(bar, QStringLiteral("bnSMSFileOpen"), QStringLiteral("파일선택"));
-    for (QPushButton* b : {bnSendSMS, bnSendMMS, bnSendClear, bnSMSFileOpen}) {
-        b->setFixedSize(kCallButtonWidth, kCallButtonHeight);
-        barLayout->addWidget(b);
-    }
-    layout->addWidget(bar);
+    layout->addWidget(titleBar(pnSMS, QStringLiteral("pnSMSTitle"), QStringLiteral("문자전송"),
+                               {{&bnSendSMS, "bnSendSMS", u"SMS발송"},
+                                {&bnSendMMS, "bnSendMMS", u"MMS발송"},
+                                {&bnSendClear, "bnSendClear", u"전체지음"},
+                                {&bnSMSFileOpen, "bnSMSFileOpen", u"파일선택"}}));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(0);

@@ -1,5 +1,6 @@
 // The history views, period presets, row mark and result edit of the main
 // window against the sandbox company database.
+#include "support/ClosedPort.h"
 #include "SandboxEnv.h"
 #include "app/Main.h"
 #include "platform/TestPlatform.h"
@@ -46,13 +47,6 @@ const QList<Call> kCalls{{0, 1},  {0, 0},  {1, 2},  {2, 3},  {3, 7},  {6, 4},  {
 const QList<int> kRings{0, 0, 1, 2, 6, 8, 20, 40};
 const QList<int> kMessages{0, 1, 3, 9, 35};
 
-int closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 void choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);

@@ -1,5 +1,6 @@
 // Sign-in against the sandbox directory database, and the main window's start
 // against the sandbox company database and the phone simulator.
+#include "support/ClosedPort.h"
 #include "PhoneSim.h"
 #include "SandboxEnv.h"
 #include "app/Login.h"
@@ -25,15 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-int closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 // Fills the dialog once it runs modally and presses OK.
 void answerLogin(TfmLogin& login, const QString& id, const QString& password, const QString& phone, bool save)

@@ -1,5 +1,6 @@
 // The history tabs and the result dialog offscreen, without a company
 // database: layout, failing statements, the sort alternation, change marks.
+#include "support/ClosedPort.h"
 #include "app/Main.h"
 #include "platform/TestPlatform.h"
 #include "records/EditCalledData.h"
@@ -25,14 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 QStringList captions(const QTableView* grid) {
     QStringList out;

@@ -1,6 +1,7 @@
 // The console following the phone: received reports against the mirrored
 // state and the enabled buttons, the exact texts the buttons send, the
 // customer panel's clipboard capture and key filters, and the call timer.
+#include "support/ClosedPort.h"
 #include "PhoneSim.h"
 #include "app/BlinkLabel.h"
 #include "app/Main.h"
@@ -29,14 +30,6 @@
 #include <csignal>
 
 namespace {
-
-int closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 // "cmd|v1|v2..." or a raw text starting with "{"; several separated by ";".
 QStringList messages(const QString& script) {

@@ -1,3 +1,4 @@
+#include "support/ClosedPort.h"
 #include "app/Main.h"
 #include "app/WindowGeometry.h"
 #include "platform/Clock.h"
@@ -16,20 +17,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
-} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
