@@ -2,7 +2,9 @@
 #include "app/InputCommit.h"
 #include "app/Main.h"
 #include "app/ResultButton.h"
+#include "link/LinkClient.h"
 #include "link/LinkMessage.h"
+#include "platform/Platform.h"
 #include "util/Globals.h"
 
 #include <QPlainTextEdit>
@@ -33,6 +35,14 @@ void TfmMain::bnClick(QPushButton* button) {
         return;
     // A syllable still being composed belongs to the memo that goes out.
     CommitComposition(mmCall);
+
+    // Without the link the result would be lost while the console looked
+    // settled: say so and keep the call, the customer and the memo on screen.
+    if (!m_link->isOpen()) {
+        Platform::instance().showMessage(this, QStringLiteral("휴대폰과 연결되어 있지 않아 통화결과를 보내지 못했습니다.\n"
+                                                              "고객 정보와 콜메모는 화면에 그대로 남겨 둡니다."));
+        return;
+    }
 
     if (CallStatus == csCalling || CallStatus == csConnected)
         SendHangUp(hangUpFlag(tag));

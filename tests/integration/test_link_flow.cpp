@@ -241,10 +241,18 @@ private slots:
         QCOMPARE(lamp(m.ledPhone), kLampOn);
         QCOMPARE(m.lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
         QVERIFY(m.bn[0]->isEnabled() && m.bnCallHangup->isEnabled());
-        // A result still settles the console's side, though nothing reaches the phone.
+        // A result cannot reach the phone: the agent is told, and the call,
+        // the customer and the memo stay on screen instead of vanishing.
         const qsizetype texts = m_sim->received().size();
+        const QString number = m.et[0]->text();
+        m.mmCall->setPlainText(QStringLiteral("연결 끊김 중 메모"));
+        m_platform->messages.clear();
         QTest::mouseClick(m.bn[0], Qt::LeftButton);
-        QCOMPARE(m.CallStatus, csNone);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(m_platform->messages.first().contains(QStringLiteral("보내지 못했습니다")));
+        QCOMPARE(m.CallStatus, csConnected);
+        QCOMPARE(m.et[0]->text(), number);
+        QCOMPARE(m.mmCall->toPlainText(), QStringLiteral("연결 끊김 중 메모"));
         QTest::qWait(100);
         QCOMPARE(m_sim->received().size(), texts);
         QCOMPARE(m_sim->connectionCount(), 0);
