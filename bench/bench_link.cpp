@@ -13,29 +13,27 @@ namespace {
 
 const QString kReport = LinkMessage::make(QStringLiteral("connect")).toText();
 const QString kCustomer =
-    LinkMessage::make(QStringLiteral("reqdata"), {QString(), QStringLiteral("01055513377"), QStringLiteral("정하늘"),
-                                                  QStringLiteral("VIP고객"), QStringLiteral("서울 마포구 월드컵북로 12길 8"),
-                                                  QStringLiteral("인터넷+TV 결합 가입 고객")})
+    LinkMessage::make(QStringLiteral("reqdata"),
+                      {QString(), QStringLiteral("01055513377"), QStringLiteral("정하늘"),
+                       QStringLiteral("VIP고객"), QStringLiteral("서울 마포구 월드컵북로 12길 8"),
+                       QStringLiteral("인터넷+TV 결합 가입 고객")})
         .toText();
 
-void jsonParseOnly(benchmark::State& state)
-{
+void jsonParseOnly(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(kCustomer.toUtf8()));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(jsonParseOnly);
 
-void codecRead(benchmark::State& state)
-{
+void codecRead(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(LinkCodec::read(kCustomer));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(codecRead);
 
-void codecWrite(benchmark::State& state)
-{
+void codecWrite(benchmark::State& state) {
     const LinkMessage m = *LinkCodec::read(kCustomer);
     for (auto _ : state)
         benchmark::DoNotOptimize(m.toText());
@@ -44,8 +42,7 @@ void codecWrite(benchmark::State& state)
 BENCHMARK(codecWrite);
 
 // Alternating state reports, so every message changes the state and the buttons.
-void windowStateReports(benchmark::State& state)
-{
+void windowStateReports(benchmark::State& state) {
     TestPlatform platform;
     TfmMain main;
     main.phoneLoginYN = true;
@@ -57,8 +54,7 @@ void windowStateReports(benchmark::State& state)
 }
 BENCHMARK(windowStateReports);
 
-void windowCustomerRecords(benchmark::State& state)
-{
+void windowCustomerRecords(benchmark::State& state) {
     TestPlatform platform;
     TfmMain main;
     for (auto _ : state)
@@ -69,8 +65,7 @@ BENCHMARK(windowCustomerRecords);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -4,13 +4,11 @@
 
 AppError::AppError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
 
-void ReportError(QWidget* parent, const QString& text)
-{
+void ReportError(QWidget* parent, const QString& text) {
     Platform::instance().showMessage(parent, text);
 }
 
-bool RunGuarded(QWidget* parent, const std::function<void()>& step)
-{
+bool RunGuarded(QWidget* parent, const std::function<void()>& step) {
     try {
         step();
         return true;

@@ -15,11 +15,13 @@
 namespace {
 constexpr int kButtonWidth = 70;
 
-qsizetype characters(const QString& text) { return text.toUcs4().size(); }
+qsizetype characters(const QString& text) {
+    return text.toUcs4().size();
+}
 } // namespace
 
-std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString& password, const QString& phone)
-{
+std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString& password,
+                                               const QString& phone) {
     if (characters(id) < 4)
         return SignInProblem{SignInProblem::Id, QStringLiteral("아이디를 입력하여 주십시오")};
     if (characters(password) < 4)
@@ -29,12 +31,11 @@ std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString&
     return std::nullopt;
 }
 
-TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent)
-{
+TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmLogin"));
     setWindowTitle(QStringLiteral("Quorvel"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(228, 216);
 
     auto* layout = new QVBoxLayout(this);
@@ -92,21 +93,18 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent)
     connect(bnCancel, &QPushButton::clicked, this, &TfmLogin::bnCancelClick);
 }
 
-void TfmLogin::showEvent(QShowEvent* event)
-{
+void TfmLogin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TfmLogin::FormShow()
-{
+void TfmLogin::FormShow() {
     // Centre the button pair in its row.
     const int left = (m_buttonRow->width() - 2 * (kButtonWidth + 1)) / 2;
     m_buttonRow->layout()->setContentsMargins(qMax(0, left), 0, 0, 0);
 }
 
-void TfmLogin::bnOKClick()
-{
+void TfmLogin::bnOKClick() {
     if (const auto problem = CheckSignInFields(etId->text(), etPassword->text(), etPhone->text())) {
         Platform::instance().showMessage(this, problem->message);
         QLineEdit* field = problem->field == SignInProblem::Id         ? etId
@@ -124,7 +122,8 @@ void TfmLogin::bnOKClick()
         accept();
         return;
     case DirectoryAnswer::NotFound:
-        Platform::instance().showMessage(this, QStringLiteral("아이디 또는 비밀번호 또는 폰번호를 잘못 입력하였습니다."));
+        Platform::instance().showMessage(
+            this, QStringLiteral("아이디 또는 비밀번호 또는 폰번호를 잘못 입력하였습니다."));
         break;
     case DirectoryAnswer::Failed:
         Platform::instance().showMessage(this, answer.shownText);
@@ -133,4 +132,6 @@ void TfmLogin::bnOKClick()
     reject();
 }
 
-void TfmLogin::bnCancelClick() { reject(); }
+void TfmLogin::bnCancelClick() {
+    reject();
+}

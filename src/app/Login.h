@@ -16,7 +16,8 @@ struct SignInProblem {
 
 // Checks the three sign-in fields in order; the first too short one is reported.
 // Lengths count characters as typed: no trimming, no check of their kind.
-std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString& password, const QString& phone);
+std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString& password,
+                                               const QString& phone);
 
 // The sign-in dialog: ID, password and handset number, checked against the
 // directory database.

@@ -23,8 +23,7 @@
 
 TfmMain* fmMain = nullptr;
 
-TfmMain::TfmMain(QWidget* parent) : QWidget(parent)
-{
+TfmMain::TfmMain(QWidget* parent) : QWidget(parent) {
     m_c1 = new Connection;
     Q1_Called = new RecordSet(*m_c1);
     Q1_Ring = new RecordSet(*m_c1);
@@ -39,8 +38,7 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent)
     FormCreate();
 }
 
-TfmMain::~TfmMain()
-{
+TfmMain::~TfmMain() {
     if (fmMain == this)
         fmMain = nullptr;
     m_link->deactivate();
@@ -49,8 +47,7 @@ TfmMain::~TfmMain()
     delete m_c1;
 }
 
-void TfmMain::FormCreate()
-{
+void TfmMain::FormCreate() {
     CurDir = QDir::currentPath();
     mmCall->clear();
     mmSend->clear();
@@ -72,8 +69,7 @@ void TfmMain::FormCreate()
     // layouts have given every part its height (ApplyFirstGeometry).
 }
 
-void TfmMain::showEvent(QShowEvent* event)
-{
+void TfmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
@@ -82,8 +78,7 @@ void TfmMain::showEvent(QShowEvent* event)
     }
 }
 
-void TfmMain::ApplyFirstGeometry()
-{
+void TfmMain::ApplyFirstGeometry() {
     // Height from the outgoing-calls grid, width from the screen, centred.
     // The history pages share one area and only the current page is laid
     // out, so the grid's height is that area less its filter bar.
@@ -93,8 +88,7 @@ void TfmMain::ApplyFirstGeometry()
     setGeometry(WindowGeometry::mainWindowGeometry(screen, height(), gridHeight, wanted));
 }
 
-void TfmMain::FormShow()
-{
+void TfmMain::FormShow() {
     m_databaseReady = connectDatabase();
     if (!m_databaseReady)
         return; // an unreachable company server shows nothing; the window stays
@@ -109,18 +103,18 @@ void TfmMain::FormShow()
     mmCall->setFocus();
 }
 
-bool TfmMain::connectDatabase() { return connectCompany(*m_c1, *Q1_Temp); }
+bool TfmMain::connectDatabase() {
+    return connectCompany(*m_c1, *Q1_Temp);
+}
 
-void TfmMain::CreateFolder()
-{
-    for (const QString& path : {LocalPath(), LocalPath({QStringLiteral("rec")}), LocalPath({QStringLiteral("sms")}),
-                                LocalPath({QStringLiteral("db")})}) {
+void TfmMain::CreateFolder() {
+    for (const QString& path : {LocalPath(), LocalPath({QStringLiteral("rec")}),
+                                LocalPath({QStringLiteral("sms")}), LocalPath({QStringLiteral("db")})}) {
         QDir().mkpath(path); // a folder that cannot be made is skipped
     }
 }
 
-void TfmMain::ReSizeButtons()
-{
+void TfmMain::ReSizeButtons() {
     // bn1..bn5 and three dialling buttons take the average width of the six
     // result buttons; bn6 fills the rest of its row. A few rounds let the
     // row's layout settle on one common width.
@@ -138,29 +132,25 @@ void TfmMain::ReSizeButtons()
     }
 }
 
-void TfmMain::resizeEvent(QResizeEvent* event)
-{
+void TfmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FormResize();
 }
 
-void TfmMain::FormResize()
-{
+void TfmMain::FormResize() {
     // The message and call panels, and the caption columns, share their
     // heights equally through their layouts' stretch factors.
     ReSizeButtons();
 }
 
-void TfmMain::closeEvent(QCloseEvent* event)
-{
+void TfmMain::closeEvent(QCloseEvent* event) {
     if (FormClose())
         event->accept();
     else
         event->ignore();
 }
 
-bool TfmMain::FormClose()
-{
+bool TfmMain::FormClose() {
     // After a first showing that stopped at the database step the panel width
     // was never read, so writing it would replace the agent's stored width.
     // A settings file that cannot be written is reported, but the window still

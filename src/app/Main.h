@@ -30,7 +30,6 @@ class HistoryModel;
 class BlinkLabel;
 class ResultButton;
 
-
 // The row mark of one history view.
 struct TPage {
     int Row = -1;
@@ -140,7 +139,7 @@ public:
     QPushButton* bnCopyNumber = nullptr;
     QPushButton* bnClearNumber = nullptr;
     QPushButton* bnViewPhone = nullptr;
-    std::array<QLabel*, 5> lb{};   // lb1..lb5
+    std::array<QLabel*, 5> lb{};    // lb1..lb5
     std::array<QLineEdit*, 5> et{}; // et1..et5
     QFrame* pnCallTitle = nullptr;
     QPushButton* bnCallDial = nullptr;
@@ -247,7 +246,7 @@ private:
     BlinkLabel* callMark() const;
     void fitCallMarkFont();
 
-    QDateTime m_callSince; // when the call state last changed (call timer)
+    QDateTime m_callSince;             // when the call state last changed (call timer)
     std::optional<bool> m_userLabelOn; // how the user label was last drawn
 
     std::array<HistoryModel*, 3> m_history{};

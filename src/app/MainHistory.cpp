@@ -27,8 +27,7 @@
 
 using namespace Qt::StringLiterals;
 
-void TfmMain::wireHistoryView(int view)
-{
+void TfmMain::wireHistoryView(int view) {
     struct Parts {
         RecordSet* records;
         QTableView* grid;
@@ -74,8 +73,7 @@ void TfmMain::wireHistoryView(int view)
     S1_CalledDataChange();
 }
 
-bool TfmMain::runView(RecordSet* records, const QString& sql)
-{
+bool TfmMain::runView(RecordSet* records, const QString& sql) {
     records->setSql(sql);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = records->open();
@@ -86,38 +84,33 @@ bool TfmMain::runView(RecordSet* records, const QString& sql)
     return ok;
 }
 
-void TfmMain::QueryAll()
-{
+void TfmMain::QueryAll() {
     QueryCalled();
     QueryRing();
     QuerySMS();
 }
 
-void TfmMain::QueryCalled()
-{
+void TfmMain::QueryCalled() {
     runView(Q1_Called, Statements::calledView(Statements::escaperFor(C1()), MyUCode, dpCalledFrom->date(),
-                                              dpCalledTo->date(), cbResult_Called->currentIndex(), Key_Called_Sort,
-                                              Id_Called_Sort));
+                                              dpCalledTo->date(), cbResult_Called->currentIndex(),
+                                              Key_Called_Sort, Id_Called_Sort));
 }
 
-void TfmMain::QueryRing()
-{
-    runView(Q1_Ring,
-            Statements::ringView(Statements::escaperFor(C1()), MyUCode, dpRingFrom->date(), dpRingTo->date()));
+void TfmMain::QueryRing() {
+    runView(Q1_Ring, Statements::ringView(Statements::escaperFor(C1()), MyUCode, dpRingFrom->date(),
+                                          dpRingTo->date()));
 }
 
-void TfmMain::QuerySMS()
-{
-    runView(Q1_SMS, Statements::smsView(Statements::escaperFor(C1()), MyUCode, dpSMSFrom->date(), dpSMSTo->date()));
+void TfmMain::QuerySMS() {
+    runView(Q1_SMS,
+            Statements::smsView(Statements::escaperFor(C1()), MyUCode, dpSMSFrom->date(), dpSMSTo->date()));
 }
 
-void TfmMain::cbTermChange(QComboBox* box)
-{
+void TfmMain::cbTermChange(QComboBox* box) {
     SetTerm(box);
 }
 
-void TfmMain::SetTerm(QComboBox* box)
-{
+void TfmMain::SetTerm(QComboBox* box) {
     const int index = box->currentIndex();
     if (index < 0)
         return;
@@ -149,21 +142,18 @@ void TfmMain::SetTerm(QComboBox* box)
     Q1_Temp->setSql(QString());
 }
 
-void TfmMain::dpChange()
-{
+void TfmMain::dpChange() {
     // Only the agent's changes count; the dates set while the window is made do not.
     if (!shownOnce())
         return;
     QueryCalled();
 }
 
-void TfmMain::cbResult_CalledChange()
-{
+void TfmMain::cbResult_CalledChange() {
     QueryCalled();
 }
 
-void TfmMain::G1_CalledHeaderClick(int column)
-{
+void TfmMain::G1_CalledHeaderClick(int column) {
     const std::vector<GridColumn>& columns = historyModel(0)->columns();
     if (column < 0 || column >= static_cast<int>(columns.size()))
         return;
@@ -173,8 +163,7 @@ void TfmMain::G1_CalledHeaderClick(int column)
     QueryCalled();
 }
 
-void TfmMain::G1_CalledCellDblClick(int /*column*/, int row)
-{
+void TfmMain::G1_CalledCellDblClick(int /*column*/, int row) {
     if (CallStatus != csNone)
         return;
     const int view = G1_Called->property("tag").toInt();
@@ -192,13 +181,11 @@ void TfmMain::G1_CalledCellDblClick(int /*column*/, int row)
     ButtonsEnabled();
 }
 
-void TfmMain::S1_CalledDataChange()
-{
+void TfmMain::S1_CalledDataChange() {
     bnEdit_Called->setEnabled(Q1_Called->recNo() > 0);
 }
 
-void TfmMain::bnEdit_CalledClick()
-{
+void TfmMain::bnEdit_CalledClick() {
     TfmEditCalledData* dialog = fmEditCalledData;
     if (!dialog || Q1_Called->recNo() <= 0)
         return;

@@ -32,8 +32,7 @@ constexpr int kCallButtonWidth = 85;
 constexpr int kCallButtonHeight = 28;
 constexpr int kResultButtonWidth = 65;
 
-QLabel* barCaption(QWidget* parent, const QString& text)
-{
+QLabel* barCaption(QWidget* parent, const QString& text) {
     auto* label = makeLabel(parent, QString(), text);
     QFont font = label->font();
     font.setBold(true);
@@ -49,8 +48,7 @@ struct BarButton {
 
 // A title bar's row: a bold caption at the left, then the buttons, each at the
 // design size, at the right.
-QHBoxLayout* titleRow(QWidget* parent, const QString& caption, std::initializer_list<BarButton> buttons)
-{
+QHBoxLayout* titleRow(QWidget* parent, const QString& caption, std::initializer_list<BarButton> buttons) {
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
     row->addWidget(barCaption(parent, caption));
@@ -64,8 +62,8 @@ QHBoxLayout* titleRow(QWidget* parent, const QString& caption, std::initializer_
 }
 
 // A title bar of the design height holding a title row.
-QFrame* titleBar(QWidget* parent, const QString& name, const QString& caption, std::initializer_list<BarButton> buttons)
-{
+QFrame* titleBar(QWidget* parent, const QString& name, const QString& caption,
+                 std::initializer_list<BarButton> buttons) {
     QFrame* bar = makePanel(parent, name);
     bar->setFixedHeight(TfmMain::kBarHeight);
     auto* outer = new QHBoxLayout(bar);
@@ -75,9 +73,8 @@ QFrame* titleBar(QWidget* parent, const QString& name, const QString& caption, s
 }
 
 // A narrow caption column: caption on top, a thin line, and a second label below.
-QWidget* captionColumn(QWidget* parent, QLabel*& up, const QString& upName, const QString& upText, QLabel*& down,
-                       const QString& downName)
-{
+QWidget* captionColumn(QWidget* parent, QLabel*& up, const QString& upName, const QString& upText,
+                       QLabel*& down, const QString& downName) {
     auto* column = new QFrame(parent);
     column->setFixedWidth(64); // wide enough for the call timer "00:00:00"
     column->setObjectName(upName + QStringLiteral("Column"));
@@ -99,8 +96,7 @@ QWidget* captionColumn(QWidget* parent, QLabel*& up, const QString& upName, cons
 }
 
 // A small magnifier for the icon-only search button.
-QIcon searchIcon()
-{
+QIcon searchIcon() {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -113,12 +109,11 @@ QIcon searchIcon()
 
 } // namespace
 
-void TfmMain::buildLayout()
-{
+void TfmMain::buildLayout() {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Quorvel"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(1589, 773);
 
     auto* root = new QHBoxLayout(this);
@@ -139,8 +134,7 @@ void TfmMain::buildLayout()
     tmClipborad->setInterval(1000);
 }
 
-QWidget* TfmMain::buildRightPanel()
-{
+QWidget* TfmMain::buildRightPanel() {
     pnRight = makePanel(this, QStringLiteral("pnRight"));
     pnRight->setMinimumWidth(300);
     auto* layout = new QVBoxLayout(pnRight);
@@ -177,8 +171,7 @@ QWidget* TfmMain::buildRightPanel()
     return pnRight;
 }
 
-QWidget* TfmMain::buildCustomerPanel()
-{
+QWidget* TfmMain::buildCustomerPanel() {
     pnInfo = makePanel(pnRight, QStringLiteral("pnInfo"));
     auto* layout = new QVBoxLayout(pnInfo);
     layout->setContentsMargins(3, 3, 3, 3);
@@ -192,7 +185,8 @@ QWidget* TfmMain::buildCustomerPanel()
     static const char16_t* const captions[5] = {u"전화번호 ", u"정보1 ", u"정보2 ", u"정보3 ", u"정보4 "};
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
-        lb[static_cast<size_t>(i)] = new BlinkLabel(QString::fromUtf16(captions[i]), pnInfo); // armed labels blink
+        lb[static_cast<size_t>(i)] =
+            new BlinkLabel(QString::fromUtf16(captions[i]), pnInfo); // armed labels blink
         lb[static_cast<size_t>(i)]->setObjectName(QStringLiteral("lb") + n);
         lb[static_cast<size_t>(i)]->setFixedWidth(80);
         lb[static_cast<size_t>(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -220,8 +214,7 @@ QWidget* TfmMain::buildCustomerPanel()
     return pnInfo;
 }
 
-QWidget* TfmMain::buildCallPanel()
-{
+QWidget* TfmMain::buildCallPanel() {
     pnCall = makePanel(pnRight, QStringLiteral("pnCall"));
     auto* layout = new QVBoxLayout(pnCall);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -247,9 +240,8 @@ QWidget* TfmMain::buildCallPanel()
 
     auto* memoRow = new QHBoxLayout;
     memoRow->setSpacing(0);
-    memoRow->addWidget(
-        captionColumn(pnCall, lbCallUp, QStringLiteral("lbCallUp"), QStringLiteral("콜메모"), lbCallDown,
-                      QStringLiteral("lbCallDown")));
+    memoRow->addWidget(captionColumn(pnCall, lbCallUp, QStringLiteral("lbCallUp"), QStringLiteral("콜메모"),
+                                     lbCallDown, QStringLiteral("lbCallDown")));
     mmCall = makeMemo(pnCall, QStringLiteral("mmCall"));
     memoRow->addWidget(mmCall, 1);
     layout->addLayout(memoRow, 1);
@@ -282,8 +274,7 @@ QWidget* TfmMain::buildCallPanel()
     return pnCall;
 }
 
-QWidget* TfmMain::buildSmsPanel()
-{
+QWidget* TfmMain::buildSmsPanel() {
     pnSMS = makePanel(pnRight, QStringLiteral("pnSMS"));
     auto* layout = new QVBoxLayout(pnSMS);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -297,16 +288,15 @@ QWidget* TfmMain::buildSmsPanel()
 
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    row->addWidget(captionColumn(pnSMS, lbMsgUp, QStringLiteral("lbMsgUp"), QStringLiteral("메시지"), lbMsgDown,
-                                 QStringLiteral("lbMsgDown")));
+    row->addWidget(captionColumn(pnSMS, lbMsgUp, QStringLiteral("lbMsgUp"), QStringLiteral("메시지"),
+                                 lbMsgDown, QStringLiteral("lbMsgDown")));
     mmSend = makeMemo(pnSMS, QStringLiteral("mmSend"));
     row->addWidget(mmSend, 1);
     layout->addLayout(row, 1);
     return pnSMS;
 }
 
-QWidget* TfmMain::buildLeftPart()
-{
+QWidget* TfmMain::buildLeftPart() {
     pnLeft = makePanel(this, QStringLiteral("pnLeft"));
     auto* layout = new QVBoxLayout(pnLeft);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -341,8 +331,7 @@ QWidget* TfmMain::buildLeftPart()
     return pnLeft;
 }
 
-QWidget* TfmMain::buildUserDataPage()
-{
+QWidget* TfmMain::buildUserDataPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsUserData"));
     auto* layout = new QVBoxLayout(page);
@@ -372,21 +361,22 @@ QWidget* TfmMain::buildUserDataPage()
     search->setFixedSize(kCallButtonHeight, kCallButtonHeight);
     row->addWidget(search);
     row->addStretch(1);
-    for (const auto& [name, caption] : {std::pair{"bnEdit_UserData", u"자료수정"}, std::pair{"bnDelete_UserData", u"자료삭제"},
-                                        std::pair{"bnDone_UserData", u"완료처리"}}) {
+    for (const auto& [name, caption] :
+         {std::pair{"bnEdit_UserData", u"자료수정"}, std::pair{"bnDelete_UserData", u"자료삭제"},
+          std::pair{"bnDone_UserData", u"완료처리"}}) {
         QPushButton* b = makeButton(bar, QLatin1String(name), QString::fromUtf16(caption));
         b->setFixedSize(kCallButtonWidth, kCallButtonHeight);
         row->addWidget(b);
     }
     layout->addWidget(bar);
     G1_UserData = makeGrid(page, QStringLiteral("G1_UserData"), kGridHeaderHeight, kGridRowHeight);
-    HistoryGrid::bind(G1_UserData, new HistoryModel(*Q1_UserData, HistoryGrid::userDataColumns(), Q1_UserData));
+    HistoryGrid::bind(G1_UserData,
+                      new HistoryModel(*Q1_UserData, HistoryGrid::userDataColumns(), Q1_UserData));
     layout->addWidget(G1_UserData, 1);
     return page;
 }
 
-QWidget* TfmMain::buildHistoryPage(int view)
-{
+QWidget* TfmMain::buildHistoryPage(int view) {
     static const char* const pageNames[3] = {"tsCalled", "tsRing", "tsSMS"};
     static const char* const suffix[3] = {"Called", "Ring", "SMS"};
     const QString s = QLatin1String(suffix[view]);
@@ -408,8 +398,9 @@ QWidget* TfmMain::buildHistoryPage(int view)
     term->setObjectName(QStringLiteral("cbTerm_") + s);
     term->setFixedWidth(90);
     term->setProperty("tag", view);
-    term->addItems({QStringLiteral("오늘"), QStringLiteral("어제"), QStringLiteral("그제"), QStringLiteral("이번주"),
-                    QStringLiteral("지난주"), QStringLiteral("이번달"), QStringLiteral("지닌달")});
+    term->addItems({QStringLiteral("오늘"), QStringLiteral("어제"), QStringLiteral("그제"),
+                    QStringLiteral("이번주"), QStringLiteral("지난주"), QStringLiteral("이번달"),
+                    QStringLiteral("지닌달")});
     term->setCurrentIndex(-1); // no period is chosen at start
     auto* from = makeDateBox(bar, QStringLiteral("dp") + s + QStringLiteral("From"));
     auto* to = makeDateBox(bar, QStringLiteral("dp") + s + QStringLiteral("To"));
@@ -462,8 +453,8 @@ QWidget* TfmMain::buildHistoryPage(int view)
     return page;
 }
 
-void TfmMain::setLed(QFrame* led, const QColor& color)
-{
-    led->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid #808080; }").arg(color.name()));
+void TfmMain::setLed(QFrame* led, const QColor& color) {
+    led->setStyleSheet(
+        QStringLiteral("QFrame { background-color: %1; border: 1px solid #808080; }").arg(color.name()));
     led->setProperty("ledColor", color);
 }

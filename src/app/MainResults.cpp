@@ -39,8 +39,9 @@ void TfmMain::bnClick(QPushButton* button) {
     // Without the link the result would be lost while the console looked
     // settled: say so and keep the call, the customer and the memo on screen.
     if (!m_link->isOpen()) {
-        Platform::instance().showMessage(this, QStringLiteral("휴대폰과 연결되어 있지 않아 통화결과를 보내지 못했습니다.\n"
-                                                              "고객 정보와 콜메모는 화면에 그대로 남겨 둡니다."));
+        Platform::instance().showMessage(
+            this, QStringLiteral("휴대폰과 연결되어 있지 않아 통화결과를 보내지 못했습니다.\n"
+                                 "고객 정보와 콜메모는 화면에 그대로 남겨 둡니다."));
         return;
     }
 

@@ -15,14 +15,12 @@ const QString kWidth = QStringLiteral("width");
 constexpr int kDefaultWidth = 470;
 } // namespace
 
-QString TfmMain::settingsPath()
-{
+QString TfmMain::settingsPath() {
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return LocalPath({exe + QStringLiteral(".ini")});
 }
 
-void TfmMain::ReadToIni()
-{
+void TfmMain::ReadToIni() {
     const IniFile ini(settingsPath());
     int width = ini.readInteger(kSection, kWidth, kDefaultWidth);
     if (width <= 0)
@@ -32,8 +30,7 @@ void TfmMain::ReadToIni()
     splitter->setSizes({total - width, width});
 }
 
-bool TfmMain::WriteToIni(QString* error)
-{
+bool TfmMain::WriteToIni(QString* error) {
     IniFile ini(settingsPath());
     ini.writeInteger(kSection, kWidth, pnRight->width());
     return ini.save(error);

@@ -22,8 +22,7 @@ namespace {
 const QString kLogin = QStringLiteral("login");
 } // namespace
 
-void ReadLoginSettings(TfmLogin& login)
-{
+void ReadLoginSettings(TfmLogin& login) {
     const IniFile ini(FileName);
     login.cbSaveLogin->setChecked(ini.readBool(kLogin, QStringLiteral("save"), false));
     if (login.cbSaveLogin->isChecked()) {
@@ -33,8 +32,7 @@ void ReadLoginSettings(TfmLogin& login)
     }
 }
 
-bool WriteLoginSettings(const TfmLogin& login, QString* error)
-{
+bool WriteLoginSettings(const TfmLogin& login, QString* error) {
     IniFile ini(FileName);
     const bool save = login.cbSaveLogin->isChecked();
     ini.writeBool(kLogin, QStringLiteral("save"), save);
@@ -44,8 +42,7 @@ bool WriteLoginSettings(const TfmLogin& login, QString* error)
     return ini.save(error);
 }
 
-bool RunSignIn(TfmLogin& login)
-{
+bool RunSignIn(TfmLogin& login) {
     ReadLoginSettings(login);
     if (login.exec() != QDialog::Accepted)
         return false; // nothing is written and no window is made
@@ -55,23 +52,21 @@ bool RunSignIn(TfmLogin& login)
     return true;
 }
 
-void ApplyConsoleFont(QApplication& app)
-{
+void ApplyConsoleFont(QApplication& app) {
     QFont font = app.font();
-    font.setFamilies({QStringLiteral("맑은 고딕"), QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR"),
-                      QStringLiteral("Noto Sans KR")});
+    font.setFamilies({QStringLiteral("맑은 고딕"), QStringLiteral("Malgun Gothic"),
+                      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans KR")});
     font.setPointSize(9);
     app.setFont(font);
 }
 
-int RunProgram(QApplication& app)
-{
+int RunProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Quorvel"));
     ApplyConsoleFont(app);
 
     CurDir = QDir::currentPath();
-    FileName = LocalPath({QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-                          QStringLiteral(".ini")});
+    FileName = LocalPath(
+        {QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini")});
 
     auto* MyLogin = new TfmLogin;
     // Lets a demo or a screenshot run sign in with the remembered account.

@@ -11,46 +11,40 @@
 
 namespace Widgets {
 
-QFrame* makePanel(QWidget* parent, const QString& name)
-{
+QFrame* makePanel(QWidget* parent, const QString& name) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     return panel;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
-{
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
-{
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* label = new QLabel(text, parent);
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const QString& name)
-{
+QLineEdit* makeEdit(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     return edit;
 }
 
-QPlainTextEdit* makeMemo(QWidget* parent, const QString& name)
-{
+QPlainTextEdit* makeMemo(QWidget* parent, const QString& name) {
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
     memo->setFrameShape(QFrame::NoFrame);
     return memo;
 }
 
-QDateEdit* makeDateBox(QWidget* parent, const QString& name)
-{
+QDateEdit* makeDateBox(QWidget* parent, const QString& name) {
     auto* box = new QDateEdit(parent);
     box->setObjectName(name);
     box->setCalendarPopup(true);
@@ -59,16 +53,14 @@ QDateEdit* makeDateBox(QWidget* parent, const QString& name)
     return box;
 }
 
-QFrame* makeLed(QWidget* parent, const QString& name)
-{
+QFrame* makeLed(QWidget* parent, const QString& name) {
     auto* led = new QFrame(parent);
     led->setObjectName(name);
     led->setFixedSize(20, 11);
     return led;
 }
 
-QTableView* makeGrid(QWidget* parent, const QString& name, int headerHeight, int rowHeight)
-{
+QTableView* makeGrid(QWidget* parent, const QString& name, int headerHeight, int rowHeight) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -2,8 +2,7 @@
 
 namespace WindowGeometry {
 
-int wantedGridHeight(int screenHeight, int headerHeight, int rowHeight)
-{
+int wantedGridHeight(int screenHeight, int headerHeight, int rowHeight) {
     int wanted = headerHeight + 25 * (rowHeight + 1) + 1;
     const double limit = 0.8 * screenHeight;
     if (wanted > limit) {
@@ -13,8 +12,7 @@ int wantedGridHeight(int screenHeight, int headerHeight, int rowHeight)
     return wanted;
 }
 
-QRect mainWindowGeometry(QSize screen, int windowHeight, int gridHeight, int wantedGrid)
-{
+QRect mainWindowGeometry(QSize screen, int windowHeight, int gridHeight, int wantedGrid) {
     int height = windowHeight;
     if (gridHeight != wantedGrid)
         height += (wantedGrid - gridHeight) + 1;

@@ -5,15 +5,15 @@
 
 LinkClient::LinkClient(QObject* parent) : QObject(parent) {}
 
-LinkClient::~LinkClient() { deactivate(); }
+LinkClient::~LinkClient() {
+    deactivate();
+}
 
-QString LinkClient::normalisedResource(const QString& resource)
-{
+QString LinkClient::normalisedResource(const QString& resource) {
     return resource.startsWith(u'/') ? resource : u'/' + resource;
 }
 
-QString LinkClient::url() const
-{
+QString LinkClient::url() const {
     QUrl url;
     url.setScheme(QStringLiteral("ws"));
     url.setHost(m_host);
@@ -22,8 +22,7 @@ QString LinkClient::url() const
     return url.toString();
 }
 
-void LinkClient::activate()
-{
+void LinkClient::activate() {
     deactivate();
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     QWebSocket* socket = m_socket;
@@ -37,8 +36,7 @@ void LinkClient::activate()
     socket->open(QUrl(url()));
 }
 
-void LinkClient::deactivate()
-{
+void LinkClient::deactivate() {
     if (!m_socket)
         return;
     QWebSocket* socket = m_socket;
@@ -48,16 +46,16 @@ void LinkClient::deactivate()
     socket->deleteLater();
 }
 
-bool LinkClient::isOpen() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
+bool LinkClient::isOpen() const {
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
 
-void LinkClient::write(const QString& text)
-{
+void LinkClient::write(const QString& text) {
     if (isOpen())
         m_socket->sendTextMessage(text);
 }
 
-void LinkClient::writeOn(QWebSocket* connection, const QString& text)
-{
+void LinkClient::writeOn(QWebSocket* connection, const QString& text) {
     if (connection && connection->state() == QAbstractSocket::ConnectedState)
         connection->sendTextMessage(text);
 }

@@ -5,27 +5,39 @@
 
 namespace {
 
-const std::array<QString, 8>& fieldNames()
-{
+const std::array<QString, 8>& fieldNames() {
     static const std::array<QString, 8> names = {
         QStringLiteral("v1"), QStringLiteral("v2"), QStringLiteral("v3"), QStringLiteral("v4"),
         QStringLiteral("v5"), QStringLiteral("v6"), QStringLiteral("v7"), QStringLiteral("v8")};
     return names;
 }
 
-void appendJsonString(QString& out, const QString& value)
-{
+void appendJsonString(QString& out, const QString& value) {
     out += u'"';
     for (QChar c : value) {
         const char16_t u = c.unicode();
         switch (u) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        case u'\b': out += QLatin1String("\\b"); break;
-        case u'\f': out += QLatin1String("\\f"); break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'\b':
+            out += QLatin1String("\\b");
+            break;
+        case u'\f':
+            out += QLatin1String("\\f");
+            break;
         default:
             if (u < 0x20)
                 out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
@@ -38,8 +50,7 @@ void appendJsonString(QString& out, const QString& value)
 
 } // namespace
 
-LinkMessage LinkMessage::make(const QString& cmd, std::initializer_list<QString> fields)
-{
+LinkMessage LinkMessage::make(const QString& cmd, std::initializer_list<QString> fields) {
     LinkMessage m;
     m.cmd = cmd;
     size_t i = 0;
@@ -51,8 +62,7 @@ LinkMessage LinkMessage::make(const QString& cmd, std::initializer_list<QString>
     return m;
 }
 
-QString LinkMessage::toText() const
-{
+QString LinkMessage::toText() const {
     QList<QPair<QString, QString>> members;
     members.reserve(9);
     members.append({QStringLiteral("cmd"), cmd});
@@ -63,8 +73,7 @@ QString LinkMessage::toText() const
 
 namespace LinkCodec {
 
-QString writeMembers(const QList<QPair<QString, QString>>& members)
-{
+QString writeMembers(const QList<QPair<QString, QString>>& members) {
     QString out;
     out.reserve(16 * members.size());
     out += u'{';
@@ -81,8 +90,7 @@ QString writeMembers(const QList<QPair<QString, QString>>& members)
     return out;
 }
 
-std::optional<QJsonObject> readObject(const QString& text)
-{
+std::optional<QJsonObject> readObject(const QString& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -90,14 +98,12 @@ std::optional<QJsonObject> readObject(const QString& text)
     return doc.object();
 }
 
-QString textMember(const QJsonObject& object, const QString& name)
-{
+QString textMember(const QJsonObject& object, const QString& name) {
     const QJsonValue value = object.value(name);
     return value.isString() ? value.toString() : QString();
 }
 
-std::optional<LinkMessage> read(const QString& text)
-{
+std::optional<LinkMessage> read(const QString& text) {
     const std::optional<QJsonObject> object = readObject(text);
     if (!object)
         return std::nullopt;

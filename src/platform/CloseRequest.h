@@ -10,8 +10,7 @@ void install(QWidget* window);
 // The Windows message values, also checked on other systems by the tests.
 constexpr unsigned kMessage = 0x0400 + 1; // WM_USER + 1
 constexpr unsigned long long kCloseParam = 32777;
-constexpr bool isCloseRequest(unsigned message, unsigned long long wParam)
-{
+constexpr bool isCloseRequest(unsigned message, unsigned long long wParam) {
     return message == kMessage && wParam == kCloseParam;
 }
 } // namespace CloseRequest

@@ -12,8 +12,7 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
@@ -22,8 +21,7 @@ void onSignal(int)
 
 namespace CloseRequest {
 
-void install(QWidget* window)
-{
+void install(QWidget* window) {
     // The signal handler only writes a byte; the close runs on the UI thread.
     if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
         return;

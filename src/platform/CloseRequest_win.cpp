@@ -13,8 +13,7 @@ namespace {
 class CloseFilter : public QAbstractNativeEventFilter {
 public:
     explicit CloseFilter(QWidget* window) : m_window(window) {}
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "windows_generic_MSG" || !m_window)
             return false;
         const MSG* msg = static_cast<const MSG*>(message);
@@ -34,6 +33,8 @@ private:
 
 namespace CloseRequest {
 
-void install(QWidget* window) { QCoreApplication::instance()->installNativeEventFilter(new CloseFilter(window)); }
+void install(QWidget* window) {
+    QCoreApplication::instance()->installNativeEventFilter(new CloseFilter(window));
+}
 
 } // namespace CloseRequest

@@ -3,8 +3,7 @@
 #include <QFile>
 
 namespace FileAccess {
-bool restrictToOwner(const QString& path)
-{
+bool restrictToOwner(const QString& path) {
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 } // namespace FileAccess

@@ -7,8 +7,7 @@
 namespace FileAccess {
 // Replaces the file's access list with one entry: full access for the current
 // user, without inheriting the folder's entries.
-bool restrictToOwner(const QString& path)
-{
+bool restrictToOwner(const QString& path) {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return false;

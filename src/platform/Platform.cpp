@@ -6,10 +6,11 @@ namespace {
 Platform* g_platform = nullptr;
 } // namespace
 
-Platform& Platform::instance()
-{
+Platform& Platform::instance() {
     static QtPlatform qtPlatform;
     return g_platform ? *g_platform : qtPlatform;
 }
 
-void Platform::setInstance(Platform* platform) { g_platform = platform; }
+void Platform::setInstance(Platform* platform) {
+    g_platform = platform;
+}

@@ -6,28 +6,26 @@
 #include <QMessageBox>
 #include <QScreen>
 
-void QtPlatform::showMessage(QWidget* parent, const QString& text)
-{
+void QtPlatform::showMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-bool QtPlatform::confirm(QWidget* parent, const QString& text)
-{
+bool QtPlatform::confirm(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
                     QMessageBox::Yes | QMessageBox::Cancel, parent);
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtPlatform::openFileName(QWidget* parent, const QString& startDir, const QString& filter)
-{
+QString QtPlatform::openFileName(QWidget* parent, const QString& startDir, const QString& filter) {
     return QFileDialog::getOpenFileName(parent, QString(), startDir, filter);
 }
 
-void QtPlatform::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtPlatform::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
-QSize QtPlatform::screenSize() const
-{
+QSize QtPlatform::screenSize() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1920, 1080);
 }

@@ -1,22 +1,28 @@
 #include "platform/TestPlatform.h"
 
 // Installs itself for its lifetime.
-TestPlatform::TestPlatform() { Platform::setInstance(this); }
+TestPlatform::TestPlatform() {
+    Platform::setInstance(this);
+}
 
-TestPlatform::~TestPlatform() { Platform::setInstance(nullptr); }
+TestPlatform::~TestPlatform() {
+    Platform::setInstance(nullptr);
+}
 
-void TestPlatform::showMessage(QWidget*, const QString& text) { messages << text; }
+void TestPlatform::showMessage(QWidget*, const QString& text) {
+    messages << text;
+}
 
-bool TestPlatform::confirm(QWidget*, const QString& text)
-{
+bool TestPlatform::confirm(QWidget*, const QString& text) {
     questions << text;
     return nextConfirmAnswers.isEmpty() ? true : nextConfirmAnswers.takeFirst();
 }
 
-QString TestPlatform::openFileName(QWidget*, const QString& startDir, const QString&)
-{
+QString TestPlatform::openFileName(QWidget*, const QString& startDir, const QString&) {
     fileDialogStartDirs << startDir;
     return std::exchange(nextFileName, QString());
 }
 
-void TestPlatform::openUrl(const QUrl& url) { openedUrls << url; }
+void TestPlatform::openUrl(const QUrl& url) {
+    openedUrls << url;
+}

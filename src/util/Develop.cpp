@@ -2,11 +2,12 @@
 
 namespace {
 // Lengths are held in an 8-bit counter.
-qsizetype shortLength(const QString& s) { return s.size() % 256; }
+qsizetype shortLength(const QString& s) {
+    return s.size() % 256;
+}
 } // namespace
 
-QString AddToHiphone(const QString& number)
-{
+QString AddToHiphone(const QString& number) {
     const qsizetype len = shortLength(number);
     const QString s = number.left(len);
     if (len >= 9 && s.startsWith(u'0')) {
@@ -26,8 +27,7 @@ QString AddToHiphone(const QString& number)
     return number;
 }
 
-QString TransNumber(const QString& text)
-{
+QString TransNumber(const QString& text) {
     const qsizetype len = shortLength(text);
     QString digits;
     digits.reserve(len);

@@ -8,8 +8,7 @@ QString MyPhone;
 QString MyUCode;
 QString MyName;
 
-QString LocalPath(std::initializer_list<QString> parts)
-{
+QString LocalPath(std::initializer_list<QString> parts) {
     QString path = QDir::toNativeSeparators(CurDir);
     for (const QString& part : parts) {
         if (!path.endsWith(QDir::separator()))

@@ -4,10 +4,11 @@
 
 #include <QFile>
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) { load(); }
+IniFile::IniFile(QString path) : m_path(std::move(path)) {
+    load();
+}
 
-void IniFile::load()
-{
+void IniFile::load() {
     m_lines.clear();
     if (!QFile::exists(m_path))
         return;
@@ -17,11 +18,11 @@ void IniFile::load()
     }
 }
 
-void IniFile::fromText(const QString& text)
-{
+void IniFile::fromText(const QString& text) {
     m_lines.clear();
     QString section;
-    const QStringList rawLines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    const QStringList rawLines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
     for (qsizetype i = 0; i < rawLines.size(); ++i) {
         const QString& raw = rawLines.at(i);
         if (i == rawLines.size() - 1 && raw.isEmpty())
@@ -39,24 +40,21 @@ void IniFile::fromText(const QString& text)
     }
 }
 
-QString IniFile::toText() const
-{
+QString IniFile::toText() const {
     QString out;
     for (const Line& line : m_lines)
         out += line.raw + QLatin1String("\r\n");
     return out;
 }
 
-bool IniFile::save(QString* error) const
-{
+bool IniFile::save(QString* error) const {
     if (!TextFile::write(m_path, toText(), m_encoding, error))
         return false;
     FileAccess::restrictToOwner(m_path);
     return true;
 }
 
-std::optional<QString> IniFile::find(const QString& section, const QString& key) const
-{
+std::optional<QString> IniFile::find(const QString& section, const QString& key) const {
     for (const Line& line : m_lines) {
         if (!line.header && !line.key.isEmpty() && line.section.compare(section, Qt::CaseInsensitive) == 0 &&
             line.key.compare(key, Qt::CaseInsensitive) == 0) {
@@ -67,13 +65,11 @@ std::optional<QString> IniFile::find(const QString& section, const QString& key)
     return std::nullopt;
 }
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const
-{
+QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const {
     return find(section, key).value_or(fallback);
 }
 
-int IniFile::readInteger(const QString& section, const QString& key, int fallback) const
-{
+int IniFile::readInteger(const QString& section, const QString& key, int fallback) const {
     const auto value = find(section, key);
     if (!value)
         return fallback;
@@ -82,8 +78,7 @@ int IniFile::readInteger(const QString& section, const QString& key, int fallbac
     return ok ? n : fallback;
 }
 
-bool IniFile::readBool(const QString& section, const QString& key, bool fallback) const
-{
+bool IniFile::readBool(const QString& section, const QString& key, bool fallback) const {
     const auto value = find(section, key);
     if (!value)
         return fallback;
@@ -92,8 +87,7 @@ bool IniFile::readBool(const QString& section, const QString& key, bool fallback
     return ok ? n != 0 : fallback;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
-{
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     const QString raw = key + u'=' + value;
     qsizetype lastInSection = -1;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
@@ -116,12 +110,10 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     m_lines.insert(lastInSection + 1, Line{raw, m_lines.at(lastInSection).section, key, false});
 }
 
-void IniFile::writeInteger(const QString& section, const QString& key, int value)
-{
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
     writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString& section, const QString& key, bool value)
-{
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -9,22 +9,21 @@ constexpr const char* kCodecName = "windows-949";
 
 namespace TextCodec {
 
-QByteArray toCp949(const QString& text)
-{
+QByteArray toCp949(const QString& text) {
     QStringEncoder encoder(kCodecName);
     return encoder.encode(text);
 }
 
-QString fromCp949(const char* data, qsizetype size)
-{
+QString fromCp949(const char* data, qsizetype size) {
     QStringDecoder decoder(kCodecName);
     return decoder.decode(QByteArrayView(data, size));
 }
 
-QString fromCp949(const QByteArray& bytes) { return fromCp949(bytes.constData(), bytes.size()); }
+QString fromCp949(const QByteArray& bytes) {
+    return fromCp949(bytes.constData(), bytes.size());
+}
 
-bool fitsCp949(const QString& text)
-{
+bool fitsCp949(const QString& text) {
     // Pure ASCII needs no converter.
     bool ascii = true;
     for (QChar c : text) {
@@ -41,8 +40,7 @@ bool fitsCp949(const QString& text)
     return !encoder.hasError();
 }
 
-QString firstUnencodable(const QString& text)
-{
+QString firstUnencodable(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString one = text.mid(i, len);
@@ -53,9 +51,9 @@ QString firstUnencodable(const QString& text)
     return {};
 }
 
-QString unencodableMessage(const QString& text)
-{
-    return QStringLiteral("저장할 수 없는 문자(%1)가 들어 있습니다.\n이모지나 특수 기호를 지우고 다시 입력하여 주십시오.")
+QString unencodableMessage(const QString& text) {
+    return QStringLiteral("저장할 수 없는 문자(%1)가 들어 있습니다.\n이모지나 특수 기호를 지우고 다시 "
+                          "입력하여 주십시오.")
         .arg(firstUnencodable(text));
 }
 

@@ -9,8 +9,7 @@
 
 namespace TextFile {
 
-Content decode(const QByteArray& bytes)
-{
+Content decode(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return {QString::fromUtf8(bytes.mid(3)), Encoding::Utf8Bom};
     if (bytes.startsWith("\xFF\xFE")) {
@@ -24,8 +23,7 @@ Content decode(const QByteArray& bytes)
     return {TextCodec::fromCp949(bytes), Encoding::Cp949};
 }
 
-QByteArray encode(const QString& text, Encoding encoding)
-{
+QByteArray encode(const QString& text, Encoding encoding) {
     switch (encoding) {
     case Encoding::Utf8Bom:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
@@ -43,8 +41,7 @@ QByteArray encode(const QString& text, Encoding encoding)
     return TextCodec::toCp949(text);
 }
 
-std::optional<Content> read(const QString& path, QString* error)
-{
+std::optional<Content> read(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -60,8 +57,7 @@ std::optional<Content> read(const QString& path, QString* error)
     return decode(bytes);
 }
 
-bool write(const QString& path, const QString& text, Encoding encoding, QString* error)
-{
+bool write(const QString& path, const QString& text, Encoding encoding, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

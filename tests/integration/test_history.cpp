@@ -1,6 +1,5 @@
 // The history views, period presets, row mark and result edit of the main
 // window against the sandbox company database.
-#include "support/ClosedPort.h"
 #include "SandboxEnv.h"
 #include "app/Main.h"
 #include "platform/TestPlatform.h"
@@ -8,6 +7,7 @@
 #include "records/EditCalledData.h"
 #include "records/HistoryModel.h"
 #include "records/RecordSet.h"
+#include "support/ClosedPort.h"
 #include "util/Globals.h"
 
 #include <QAbstractItemModelTester>
@@ -46,7 +46,6 @@ const QList<Call> kCalls{{0, 1},  {0, 0},  {1, 2},  {2, 3},  {3, 7},  {6, 4},  {
                          {13, 3}, {20, 1}, {27, 2}, {31, 3}, {33, 4}, {45, 5}, {62, 1}, {70, 6}};
 const QList<int> kRings{0, 0, 1, 2, 6, 8, 20, 40};
 const QList<int> kMessages{0, 1, 3, 9, 35};
-
 
 void choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);

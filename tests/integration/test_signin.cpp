@@ -1,6 +1,5 @@
 // Sign-in against the sandbox directory database, and the main window's start
 // against the sandbox company database and the phone simulator.
-#include "support/ClosedPort.h"
 #include "PhoneSim.h"
 #include "SandboxEnv.h"
 #include "app/Login.h"
@@ -10,6 +9,7 @@
 #include "records/Connection.h"
 #include "records/DirectoryLookup.h"
 #include "records/RecordSet.h"
+#include "support/ClosedPort.h"
 #include "util/Globals.h"
 #include "util/IniFile.h"
 
@@ -28,8 +28,8 @@
 namespace {
 
 // Fills the dialog once it runs modally and presses OK.
-void answerLogin(TfmLogin& login, const QString& id, const QString& password, const QString& phone, bool save)
-{
+void answerLogin(TfmLogin& login, const QString& id, const QString& password, const QString& phone,
+                 bool save) {
     QTimer::singleShot(0, &login, [&login, id, password, phone, save] {
         login.etId->setText(id);
         login.etPassword->setText(password);
@@ -47,29 +47,34 @@ class TestSignIn : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QDir::setCurrent(m_dir.path());
         CurDir = m_dir.path();
         FileName = LocalPath({QStringLiteral("quorvel.ini")});
     }
 
-    void lookUp_data()
-    {
+    void lookUp_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("demo account") << "demo01" << "demo1234" << int(DirectoryAnswer::Found);
-        QTest::newRow("wrong password") << "demo01" << "demo12345" << int(DirectoryAnswer::NotFound);
-        QTest::newRow("case differs") << "DEMO01" << "DEMO1234" << int(DirectoryAnswer::NotFound);
-        QTest::newRow("unknown id") << "nobody" << "demo1234" << int(DirectoryAnswer::NotFound);
-        QTest::newRow("sql in both") << "' OR '1'='1" << "' OR '1'='1" << int(DirectoryAnswer::NotFound);
-        QTest::newRow("comment trick") << "demo01'-- " << "x" << int(DirectoryAnswer::NotFound);
-        QTest::newRow("backslash quote") << "demo01\\" << "' OR 1=1 -- " << int(DirectoryAnswer::NotFound);
-        QTest::newRow("emoji") << "demo😀" << "demo1234" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("demo account") << "demo01"
+                                      << "demo1234" << int(DirectoryAnswer::Found);
+        QTest::newRow("wrong password") << "demo01"
+                                        << "demo12345" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("case differs") << "DEMO01"
+                                      << "DEMO1234" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("unknown id") << "nobody"
+                                    << "demo1234" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("sql in both") << "' OR '1'='1"
+                                     << "' OR '1'='1" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("comment trick") << "demo01'-- "
+                                       << "x" << int(DirectoryAnswer::NotFound);
+        QTest::newRow("backslash quote") << "demo01\\"
+                                         << "' OR 1=1 -- " << int(DirectoryAnswer::NotFound);
+        QTest::newRow("emoji") << "demo😀"
+                               << "demo1234" << int(DirectoryAnswer::NotFound);
     }
-    void lookUp()
-    {
+    void lookUp() {
         QUORVEL_REQUIRE_SANDBOX();
         QFETCH(QString, id);
         QFETCH(QString, password);
@@ -80,8 +85,7 @@ private slots:
             QCOMPARE(answer.ip, QStringLiteral("127.0.0.1"));
     }
 
-    void directoryUnreachable()
-    {
+    void directoryUnreachable() {
         QUORVEL_REQUIRE_SANDBOX();
         const QByteArray saved = qgetenv("QUORVEL_DIRECTORY_PORT");
         qputenv("QUORVEL_DIRECTORY_PORT", QByteArray::number(closedPort()));
@@ -93,13 +97,13 @@ private slots:
     }
 
     // A failed sign-in ends the stage without writing the settings file.
-    void failureWritesNothing()
-    {
+    void failureWritesNothing() {
         QUORVEL_REQUIRE_SANDBOX();
         TestPlatform platform;
         QFile::remove(FileName);
         TfmLogin login;
-        answerLogin(login, QStringLiteral("demo01"), QStringLiteral("wrong-pw"), QStringLiteral("01012345678"), true);
+        answerLogin(login, QStringLiteral("demo01"), QStringLiteral("wrong-pw"),
+                    QStringLiteral("01012345678"), true);
         QVERIFY(!RunSignIn(login));
         QCOMPARE(platform.messages,
                  QStringList{QStringLiteral("아이디 또는 비밀번호 또는 폰번호를 잘못 입력하였습니다.")});
@@ -108,14 +112,13 @@ private slots:
 
     // Success sets MyHost and MyPhone and writes the login section; unchecking
     // "remember" empties the three keys but keeps them.
-    void successRemembersSignIn()
-    {
+    void successRemembersSignIn() {
         QUORVEL_REQUIRE_SANDBOX();
         TestPlatform platform;
         {
             TfmLogin login;
-            answerLogin(login, QStringLiteral("demo01"), QStringLiteral("demo1234"), QStringLiteral("010-1234-5678"),
-                        true);
+            answerLogin(login, QStringLiteral("demo01"), QStringLiteral("demo1234"),
+                        QStringLiteral("010-1234-5678"), true);
             QVERIFY(RunSignIn(login));
         }
         QCOMPARE(MyHost, QStringLiteral("127.0.0.1"));
@@ -123,20 +126,23 @@ private slots:
         {
             const IniFile ini(FileName);
             QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("save")), QStringLiteral("1"));
-            QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("password")), QStringLiteral("demo1234"));
-            QCOMPARE(QFile::permissions(FileName) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+            QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("password")),
+                     QStringLiteral("demo1234"));
+            QCOMPARE(QFile::permissions(FileName) & (QFile::ReadGroup | QFile::ReadOther),
+                     QFileDevice::Permissions());
         }
         {
             TfmLogin login;
             ReadLoginSettings(login); // the next start shows the fields filled
             QCOMPARE(login.etId->text(), QStringLiteral("demo01"));
             QCOMPARE(login.etPhone->text(), QStringLiteral("010-1234-5678"));
-            answerLogin(login, QStringLiteral("demo01"), QStringLiteral("demo1234"), QStringLiteral("01012345678"),
-                        false);
+            answerLogin(login, QStringLiteral("demo01"), QStringLiteral("demo1234"),
+                        QStringLiteral("01012345678"), false);
             QVERIFY(RunSignIn(login));
         }
         const QString text = IniFile(FileName).toText();
-        QVERIFY2(text.contains(QStringLiteral("save=0\r\nuser=\r\npassword=\r\nphone=\r\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("save=0\r\nuser=\r\npassword=\r\nphone=\r\n")),
+                 qPrintable(text));
         TfmLogin again;
         ReadLoginSettings(again);
         QVERIFY(!again.cbSaveLogin->isChecked());
@@ -145,8 +151,7 @@ private slots:
 
     // The main window connects to the company database with its session
     // settings, makes the working folders and logs in on the link.
-    void mainWindowStarts()
-    {
+    void mainWindowStarts() {
         QUORVEL_REQUIRE_SANDBOX();
         TestPlatform platform;
         PhoneSim sim;
@@ -173,8 +178,8 @@ private slots:
         QTRY_COMPARE(main->ledServer->property("ledColor").value<QColor>(), QColor(0x00, 0xFF, 0x00));
         QTRY_VERIFY(!sim.received().isEmpty());
         QCOMPARE(sim.received().first(),
-                 QStringLiteral(
-                     "{\"cmd\":\"pclogin\",\"v1\":\"01012345678\",\"v2\":\"\",\"v3\":\"\",\"v4\":\"\",\"v5\":\"\",\"v6\":\"\",\"v7\":\"\",\"v8\":\"\"}"));
+                 QStringLiteral("{\"cmd\":\"pclogin\",\"v1\":\"01012345678\",\"v2\":\"\",\"v3\":\"\",\"v4\":"
+                                "\"\",\"v5\":\"\",\"v6\":\"\",\"v7\":\"\",\"v8\":\"\"}"));
 
         // A dropped link turns the lamp grey and nothing reconnects.
         sim.dropConnections();
@@ -183,15 +188,15 @@ private slots:
         QCOMPARE(sim.connectionCount(), 0);
 
         QVERIFY(main->close());
-        QCOMPARE(IniFile(TfmMain::settingsPath()).readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0),
+        QCOMPARE(IniFile(TfmMain::settingsPath())
+                     .readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0),
                  main->pnRight->width());
         delete main;
     }
 
     // A working folder where nothing can be made or written: the window still
     // opens and works, the failed settings write is reported, and it closes.
-    void unwritableWorkingFolder()
-    {
+    void unwritableWorkingFolder() {
         QUORVEL_REQUIRE_SANDBOX();
         TestPlatform platform;
         PhoneSim sim;

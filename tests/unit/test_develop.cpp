@@ -6,47 +6,48 @@ class TestDevelop : public QObject {
     Q_OBJECT
 
 private slots:
-    void addToHiphone_data()
-    {
+    void addToHiphone_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
         const char* const rows[][2] = {
-            {"0212345678", "02-1234-5678"},   {"021234567", "02-123-4567"},
-            {"01012345678", "010-1234-5678"}, {"0311234567", "031-123-4567"},
-            {"031234567", "031-23-4567"},     {"01234567", "0123-4567"},
-            {"15881234", "1588-1234"},        {"821012345678", "82101234-5678"},
-            {"1234", "1234"},                 {"", ""},
+            {"0212345678", "02-1234-5678"},
+            {"021234567", "02-123-4567"},
+            {"01012345678", "010-1234-5678"},
+            {"0311234567", "031-123-4567"},
+            {"031234567", "031-23-4567"},
+            {"01234567", "0123-4567"},
+            {"15881234", "1588-1234"},
+            {"821012345678", "82101234-5678"},
+            {"1234", "1234"},
+            {"", ""},
             {"010-1234-5678", "010--1234--5678"}, // not normalised
         };
         for (const auto& row : rows)
             QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
     }
-    void addToHiphone()
-    {
+    void addToHiphone() {
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(AddToHiphone(input), expected);
     }
 
-    void transNumber_data()
-    {
+    void transNumber_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
         QTest::newRow("hyphens") << QStringLiteral("010-1234-5678") << QStringLiteral("01012345678");
         QTest::newRow("no digits") << QStringLiteral("전화 없음") << QString();
-        QTest::newRow("spaces and brackets") << QStringLiteral(" (02) 123 4567 ") << QStringLiteral("021234567");
+        QTest::newRow("spaces and brackets")
+            << QStringLiteral(" (02) 123 4567 ") << QStringLiteral("021234567");
         QTest::newRow("full-width digits dropped") << QStringLiteral("０１０1") << QStringLiteral("1");
     }
-    void transNumber()
-    {
+    void transNumber() {
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(TransNumber(input), expected);
     }
 
     // Both helpers look only at the first (length mod 256) characters.
-    void eightBitLength()
-    {
+    void eightBitLength() {
         const QString longDigits = QString(250, u'1') + QStringLiteral("-234567"); // 257 characters
         QCOMPARE(TransNumber(longDigits), QStringLiteral("1"));
         const QString s256 = QString(256, u'7');

@@ -10,15 +10,15 @@ class TestIniFile : public QObject {
 
 private slots:
     // Writing our keys keeps every other line, section and comment.
-    void keepsUnknownKeys()
-    {
+    void keepsUnknownKeys() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("quorvel.ini"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         // No byte-order mark: the file is in code page 949.
-        f.write(TextCodec::toCp949(
-            QStringLiteral("; agent settings\r\n[login]\r\nsave=1\r\nuser=demo01\r\ntheme=dark\r\n\r\n[Other]\r\nkey=값\r\n")));
+        f.write(TextCodec::toCp949(QStringLiteral(
+            "; agent "
+            "settings\r\n[login]\r\nsave=1\r\nuser=demo01\r\ntheme=dark\r\n\r\n[Other]\r\nkey=값\r\n")));
         f.close();
 
         IniFile ini(path);
@@ -31,7 +31,8 @@ private slots:
         QCOMPARE(back.readBool(QStringLiteral("login"), QStringLiteral("save"), true), false);
         QCOMPARE(back.readString(QStringLiteral("login"), QStringLiteral("user")), QStringLiteral("demo01"));
         QCOMPARE(back.readString(QStringLiteral("login"), QStringLiteral("theme")), QStringLiteral("dark"));
-        QCOMPARE(back.readString(QStringLiteral("login"), QStringLiteral("password"), QStringLiteral("x")), QString());
+        QCOMPARE(back.readString(QStringLiteral("login"), QStringLiteral("password"), QStringLiteral("x")),
+                 QString());
         QCOMPARE(back.readString(QStringLiteral("Other"), QStringLiteral("key")), QStringLiteral("값"));
         QCOMPARE(back.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 470), 512);
         QVERIFY(back.toText().startsWith(QStringLiteral("; agent settings\r\n[login]\r\nsave=0\r\n")));
@@ -39,16 +40,14 @@ private slots:
                  QFileDevice::Permissions());
     }
 
-    void garbageReadsAsDefaults_data()
-    {
+    void garbageReadsAsDefaults_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("no sections") << QStringLiteral("width=abc\nsave=1\n");
         QTest::newRow("not a number") << QStringLiteral("[RightWin]\nwidth=wide\n[login]\nsave=yes\n");
         QTest::newRow("binary noise") << QStringLiteral("\x01\x02[[[\n=\n[RightWin\nwidth==9\n");
         QTest::newRow("empty") << QString();
     }
-    void garbageReadsAsDefaults()
-    {
+    void garbageReadsAsDefaults() {
         QFETCH(QString, text);
         IniFile ini(QStringLiteral("/nonexistent/q.ini"));
         ini.fromText(text);
@@ -56,8 +55,7 @@ private slots:
         QCOMPARE(ini.readBool(QStringLiteral("login"), QStringLiteral("save"), false), false);
     }
 
-    void numbersAsBooleans()
-    {
+    void numbersAsBooleans() {
         IniFile ini(QStringLiteral("/nonexistent/q.ini"));
         ini.fromText(QStringLiteral("[login]\nsave=2\n[b]\nsave=0\n"));
         QCOMPARE(ini.readBool(QStringLiteral("login"), QStringLiteral("save"), false), true);

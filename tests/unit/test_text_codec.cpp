@@ -9,8 +9,7 @@ class TestTextCodec : public QObject {
     Q_OBJECT
 
 private slots:
-    void cp949RoundTrip()
-    {
+    void cp949RoundTrip() {
         const QString text = QStringLiteral("상담 똠 뷁 ABC \\ ' \r\n");
         QVERIFY(TextCodec::fitsCp949(text));
         const QByteArray bytes = TextCodec::toCp949(text);
@@ -18,8 +17,7 @@ private slots:
         QCOMPARE(TextCodec::fromCp949(bytes), text);
     }
 
-    void refusesWhatCp949CannotCarry()
-    {
+    void refusesWhatCp949CannotCarry() {
         QVERIFY(!TextCodec::fitsCp949(QStringLiteral("좋아요 😀")));
         QCOMPARE(TextCodec::firstUnencodable(QStringLiteral("좋아요 😀!")), QStringLiteral("😀"));
         QVERIFY(TextCodec::unencodableMessage(QStringLiteral("a😀")).contains(QStringLiteral("😀")));
@@ -27,16 +25,14 @@ private slots:
     }
 
     // Files keep the encoding they were read in, byte-order mark included.
-    void textFileKeepsEncoding_data()
-    {
+    void textFileKeepsEncoding_data() {
         QTest::addColumn<int>("encoding");
         QTest::newRow("cp949") << int(TextFile::Encoding::Cp949);
         QTest::newRow("utf8 bom") << int(TextFile::Encoding::Utf8Bom);
         QTest::newRow("utf16le bom") << int(TextFile::Encoding::Utf16LeBom);
         QTest::newRow("utf16be bom") << int(TextFile::Encoding::Utf16BeBom);
     }
-    void textFileKeepsEncoding()
-    {
+    void textFileKeepsEncoding() {
         QFETCH(int, encoding);
         const auto enc = static_cast<TextFile::Encoding>(encoding);
         QTemporaryDir dir;
@@ -49,8 +45,7 @@ private slots:
         QCOMPARE(back->text, text);
     }
 
-    void unwritableFolderFails()
-    {
+    void unwritableFolderFails() {
         QString error;
         QVERIFY(!TextFile::write(QStringLiteral("/proc/no-such/dir/x.txt"), QStringLiteral("x"),
                                  TextFile::Encoding::Cp949, &error));

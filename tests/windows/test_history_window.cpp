@@ -1,11 +1,11 @@
 // The history tabs and the result dialog offscreen, without a company
 // database: layout, failing statements, the sort alternation, change marks.
-#include "support/ClosedPort.h"
 #include "app/Main.h"
 #include "platform/TestPlatform.h"
 #include "records/EditCalledData.h"
 #include "records/HistoryModel.h"
 #include "records/RecordSet.h"
+#include "support/ClosedPort.h"
 #include "util/Globals.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
 // The console following the phone: received reports against the mirrored
 // state and the enabled buttons, the exact texts the buttons send, the
 // customer panel's clipboard capture and key filters, and the call timer.
-#include "support/ClosedPort.h"
 #include "PhoneSim.h"
 #include "app/BlinkLabel.h"
 #include "app/Main.h"
@@ -11,6 +10,7 @@
 #include "platform/CloseRequest.h"
 #include "platform/TestPlatform.h"
 #include "records/EditCalledData.h"
+#include "support/ClosedPort.h"
 #include "util/Globals.h"
 
 #include <QApplication>

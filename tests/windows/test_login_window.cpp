@@ -11,8 +11,7 @@ class TestLoginWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void checkOrder_data()
-    {
+    void checkOrder_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("phone");
@@ -21,16 +20,29 @@ private slots:
         const QString idMsg = QStringLiteral("아이디를 입력하여 주십시오");
         const QString pwMsg = QStringLiteral("패스워드를 입력하여 주십시오");
         const QString phMsg = QStringLiteral("휴대폰번호를 입력하여 주십시오");
-        QTest::newRow("all empty: id first") << "" << "" << "" << int(SignInProblem::Id) << idMsg;
-        QTest::newRow("id of 3") << "abc" << "abcd" << "01012345678" << int(SignInProblem::Id) << idMsg;
-        QTest::newRow("password of 3") << "abcd" << "abc" << "01012345678" << int(SignInProblem::Password) << pwMsg;
-        QTest::newRow("phone of 10") << "abcd" << "abcd" << "0101234567" << int(SignInProblem::Phone) << phMsg;
-        QTest::newRow("hangul id of 4 passes") << "상담직원" << "abcd" << "01012345678" << -1 << QString();
-        QTest::newRow("hyphens count") << "abcd" << "abcd" << "010-1234567" << -1 << QString();
-        QTest::newRow("spaces count") << "    " << "    " << "           " << -1 << QString();
+        QTest::newRow("all empty: id first") << ""
+                                             << ""
+                                             << "" << int(SignInProblem::Id) << idMsg;
+        QTest::newRow("id of 3") << "abc"
+                                 << "abcd"
+                                 << "01012345678" << int(SignInProblem::Id) << idMsg;
+        QTest::newRow("password of 3") << "abcd"
+                                       << "abc"
+                                       << "01012345678" << int(SignInProblem::Password) << pwMsg;
+        QTest::newRow("phone of 10") << "abcd"
+                                     << "abcd"
+                                     << "0101234567" << int(SignInProblem::Phone) << phMsg;
+        QTest::newRow("hangul id of 4 passes") << "상담직원"
+                                               << "abcd"
+                                               << "01012345678" << -1 << QString();
+        QTest::newRow("hyphens count") << "abcd"
+                                       << "abcd"
+                                       << "010-1234567" << -1 << QString();
+        QTest::newRow("spaces count") << "    "
+                                      << "    "
+                                      << "           " << -1 << QString();
     }
-    void checkOrder()
-    {
+    void checkOrder() {
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(QString, phone);
@@ -45,8 +57,7 @@ private slots:
     }
 
     // A short field shows its message, takes the focus and keeps the dialog open.
-    void shortFieldKeepsDialogOpen()
-    {
+    void shortFieldKeepsDialogOpen() {
         TestPlatform platform;
         TfmLogin login;
         login.show();
@@ -62,8 +73,7 @@ private slots:
         QCOMPARE(login.result(), 0);
     }
 
-    void layout()
-    {
+    void layout() {
         TfmLogin login;
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
@@ -73,7 +83,8 @@ private slots:
         QCOMPARE(login.bnOK->width(), 70);
         // The pair sits centred in the dialog.
         const int left = login.bnOK->mapTo(&login, QPoint()).x();
-        const int right = login.width() - login.bnCancel->mapTo(&login, QPoint(login.bnCancel->width(), 0)).x();
+        const int right =
+            login.width() - login.bnCancel->mapTo(&login, QPoint(login.bnCancel->width(), 0)).x();
         QVERIFY2(qAbs(left - right) <= 12, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(right)));
     }
 };

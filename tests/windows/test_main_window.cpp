@@ -1,8 +1,8 @@
-#include "support/ClosedPort.h"
 #include "app/Main.h"
 #include "app/WindowGeometry.h"
 #include "platform/Clock.h"
 #include "platform/TestPlatform.h"
+#include "support/ClosedPort.h"
 #include "util/Globals.h"
 #include "util/IniFile.h"
 
@@ -25,8 +25,7 @@ class TestMainWindow : public QObject {
     QString m_oldDir;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
@@ -36,8 +35,7 @@ private slots:
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
 
-    void gridHeightRule_data()
-    {
+    void gridHeightRule_data() {
         QTest::addColumn<int>("screenHeight");
         QTest::addColumn<int>("wanted");
         QTest::newRow("1080: 25 rows") << 1080 << 704;
@@ -45,8 +43,7 @@ private slots:
         QTest::newRow("880: just fits 25") << 880 << 704;
         QTest::newRow("800: 23 rows") << 800 << 28 + 23 * 27 + 1;
     }
-    void gridHeightRule()
-    {
+    void gridHeightRule() {
         QFETCH(int, screenHeight);
         QFETCH(int, wanted);
         QCOMPARE(WindowGeometry::wantedGridHeight(screenHeight, 28, 26), wanted);
@@ -54,15 +51,13 @@ private slots:
 
     // The created window gives the grid the wanted height, takes 95 % of the
     // screen's width and stands centred.
-    void createdGeometry_data()
-    {
+    void createdGeometry_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<int>("wanted");
         QTest::newRow("1920x1080") << QSize(1920, 1080) << 704;
         QTest::newRow("1366x768") << QSize(1366, 768) << 623;
     }
-    void createdGeometry()
-    {
+    void createdGeometry() {
         QFETCH(QSize, screen);
         QFETCH(int, wanted);
         TestPlatform platform;
@@ -74,15 +69,15 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(main.width(), int(0.95 * screen.width()));
         QCOMPARE(main.geometry().y(), (screen.height() - main.height()) / 2);
-        QVERIFY2(qAbs(main.G1_Called->height() - wanted) <= 1,
-                 qPrintable(QStringLiteral("grid %1 window %2").arg(main.G1_Called->height()).arg(main.height())));
+        QVERIFY2(
+            qAbs(main.G1_Called->height() - wanted) <= 1,
+            qPrintable(QStringLiteral("grid %1 window %2").arg(main.G1_Called->height()).arg(main.height())));
         QCOMPARE(main.G1_Called->objectName(), QStringLiteral("G1_Called"));
     }
 
     // Without the company database the window still opens, silently, with no
     // folders made and the link never started.
-    void databaseUnreachable()
-    {
+    void databaseUnreachable() {
         TestPlatform platform;
         TfmMain main;
         main.show();
@@ -97,8 +92,7 @@ private slots:
         QVERIFY(!QFile::exists(TfmMain::settingsPath()));
     }
 
-    void rightPanelWidthRoundTrip()
-    {
+    void rightPanelWidthRoundTrip() {
         TestPlatform platform;
         {
             IniFile ini(TfmMain::settingsPath());
@@ -132,8 +126,7 @@ private slots:
         QFile::remove(TfmMain::settingsPath());
     }
 
-    void resizeKeepsButtonsEqual()
-    {
+    void resizeKeepsButtonsEqual() {
         TestPlatform platform;
         TfmMain main;
         main.resize(1400, 760);
@@ -143,16 +136,15 @@ private slots:
         QApplication::processEvents();
         main.ReSizeButtons();
         const int w = main.bn[0]->width();
-        for (QPushButton* b : {main.bn[1], main.bn[2], main.bn[3], main.bn[4], main.bnCallStart, main.bnCallWorkout,
-                               main.bnCallBreak})
+        for (QPushButton* b : {main.bn[1], main.bn[2], main.bn[3], main.bn[4], main.bnCallStart,
+                               main.bnCallWorkout, main.bnCallBreak})
             QCOMPARE(b->width(), w);
         QVERIFY(main.bn[5]->width() >= w - 6);
     }
 
     // An unreadable link text leaves one log line: time with milliseconds, a
     // colon, a blank and the text, as the last line of the message box.
-    void unreadableLinkTextIsLogged()
-    {
+    void unreadableLinkTextIsLogged() {
         TestPlatform platform;
         FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3, 7)));
         Clock::setInstance(&clock);
