@@ -67,10 +67,18 @@ QString calledView(const Escape& escape, const QString& ucode, QDate from, QDate
            u" ORDER BY "_s + sortColumn(sortKey) + u' ' + ::sortDirection(sortDirection) + u';';
 }
 
+namespace {
+// "X.ucode='..' AND X.date BETWEEN '..' AND '..' " for an incoming table's alias X.
+QString incomingCondition(const QString& alias, const Escape& escape, const QString& ucode, QDate from,
+                          QDate to) {
+    return alias + u".ucode="_s + quoted(escape, ucode) + u" AND "_s + alias + u".date BETWEEN '"_s +
+           day(from) + u"' AND '"_s + day(to) + u"' "_s;
+}
+} // namespace
+
 QString ringView(const Escape& escape, const QString& ucode, QDate from, QDate to) {
     const QString latest = kLatestCall.arg(u"R"_s);
-    const QString condition = u"R.ucode="_s + quoted(escape, ucode) + u" AND R.date BETWEEN '"_s + day(from) +
-                              u"' AND '"_s + day(to) + u"' "_s;
+    const QString condition = incomingCondition(u"R"_s, escape, ucode, from, to);
     return u"SELECT R.Id,R.date,R.time,R.number,(SELECT CONCAT(date,' ',time) "_s + latest +
            u" datetime1,(SELECT note "_s + latest +
            u" callnote,(SELECT item FROM result T WHERE T.Id=(SELECT result "_s + latest + u") resultStr "_s +
@@ -79,8 +87,7 @@ QString ringView(const Escape& escape, const QString& ucode, QDate from, QDate t
 
 QString smsView(const Escape& escape, const QString& ucode, QDate from, QDate to) {
     const QString latest = kLatestCall.arg(u"S"_s);
-    const QString condition = u"S.ucode="_s + quoted(escape, ucode) + u" AND S.date BETWEEN '"_s + day(from) +
-                              u"' AND '"_s + day(to) + u"' "_s;
+    const QString condition = incomingCondition(u"S"_s, escape, ucode, from, to);
     return u"SELECT S.Id,S.date,S.time,S.number,S.content,S.done,(SELECT CONCAT(date,' ',time) "_s + latest +
            u" datetime1,(SELECT item FROM result T WHERE T.Id=(SELECT result "_s + latest +
            u") resultStr "_s + u"FROM sms S WHERE "_s + condition + u';';
