@@ -3,7 +3,9 @@
 #include "records/Connection.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
+#include "support/Cp949Chars.h"
 #include "util/Globals.h"
+#include "util/TextCodec.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -28,6 +30,7 @@ private slots:
     void textRoundTrips_data();
     void textRoundTrips();
     void unencodableTextIsRefused();
+    void everyCp949CharacterRoundTrips();
     void columnsByNameIgnoringCase();
     void emptyResultHasNoCurrentRow();
     void failingStatementLeavesSetClosed();
@@ -168,6 +171,34 @@ void TestRecordsDb::unencodableTextIsRefused() {
     QCOMPARE(m_db.lastError(), Statements::refusal({memo}));
     QCOMPARE(scalar(u"SELECT note FROM called WHERE Id="_s + QString::number(id) + u';'), u"before"_s);
     QVERIFY(m_db.isOpen());
+}
+
+// Every code page 949 character, each directly followed by a syllable (the
+// extension syllables used to be split by the client library's escape), is
+// stored through the memo update and read back byte for byte.
+void TestRecordsDb::everyCp949CharacterRoundTrips() {
+    const QString chars = allCp949DoubleByteChars();
+    QVERIFY(chars.size() > 17000);
+    constexpr qsizetype kBatch = 1000;
+    for (qsizetype from = 0; from < chars.size(); from += kBatch) {
+        QString memo;
+        for (QChar c : chars.mid(from, kBatch))
+            memo += c + u"자"_s;
+        const int id = insertCall(u"before"_s);
+        QVERIFY2(id > 0, qPrintable(m_db.lastError()));
+        const auto update = Statements::updateCalled(m_escape, id, 0, memo);
+        QVERIFY2(m_db.execute(update.value_or(QString())), qPrintable(m_db.lastError()));
+        const QString where = u" FROM called WHERE Id="_s + QString::number(id) + u';';
+        QCOMPARE(scalar(u"SELECT HEX(note)"_s + where).toLatin1(),
+                 TextCodec::toCp949(memo).toHex().toUpper());
+        QCOMPARE(scalar(u"SELECT note"_s + where), memo);
+    }
+    // The examples that could not be saved as a result memo.
+    for (const QString& memo : {u"웻지감자"_s, u"둘쨰날 방문"_s}) {
+        const int id = insertCall(u"before"_s);
+        QVERIFY(m_db.execute(Statements::updateCalled(m_escape, id, 0, memo).value_or(QString())));
+        QCOMPARE(scalar(u"SELECT note FROM called WHERE Id="_s + QString::number(id) + u';'), memo);
+    }
 }
 
 void TestRecordsDb::columnsByNameIgnoringCase() {
