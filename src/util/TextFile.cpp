@@ -7,6 +7,27 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+namespace {
+
+// Valid UTF-8 that is not plain ASCII (plain ASCII reads the same either way
+// and stays code page 949, the system's default).
+bool isNonAsciiUtf8(const QByteArray& bytes) {
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+} // namespace
+
 namespace TextFile {
 
 Content decode(const QByteArray& bytes) {
@@ -20,11 +41,17 @@ Content decode(const QByteArray& bytes) {
         QStringDecoder d(QStringDecoder::Utf16BE);
         return {d.decode(bytes.mid(2)), Encoding::Utf16BeBom};
     }
+    if (isNonAsciiUtf8(bytes))
+        return {QString::fromUtf8(bytes), Encoding::Utf8};
     return {TextCodec::fromCp949(bytes), Encoding::Cp949};
 }
 
 QByteArray encode(const QString& text, Encoding encoding) {
+    if (encoding == Encoding::Cp949 && !TextCodec::fitsCp949(text))
+        encoding = Encoding::Utf8Bom;
     switch (encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
     case Encoding::Utf8Bom:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case Encoding::Utf16LeBom: {
