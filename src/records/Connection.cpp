@@ -1,5 +1,6 @@
 #include "records/Connection.h"
 
+#include "records/DbErrorText.h"
 #include "records/RecordSet.h"
 #include "records/SqlEscape.h"
 #include "records/Statements.h"
@@ -52,7 +53,7 @@ bool Connection::open(const Settings& settings) {
     m_lastError.clear();
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
-        m_lastError = QStringLiteral("out of memory");
+        m_lastError = DbErrorText::outOfMemory();
         return false;
     }
     // The character set is set before connecting so that the whole session,
@@ -71,7 +72,7 @@ bool Connection::open(const Settings& settings) {
     if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
                             database.isEmpty() ? nullptr : database.constData(),
                             static_cast<unsigned int>(settings.port), nullptr, 0)) {
-        m_lastError = decodeError(mysql_error(mysql));
+        m_lastError = DbErrorText::fromServer(mysql_errno(mysql), decodeError(mysql_error(mysql)));
         mysql_close(mysql);
         return false;
     }
@@ -89,7 +90,7 @@ void Connection::close() {
 bool Connection::send(const QString& sql) {
     m_affectedRows = 0;
     if (!m_mysql) {
-        m_lastError = QStringLiteral("not connected");
+        m_lastError = DbErrorText::notConnected();
         return false;
     }
     // A character code page 949 cannot carry would reach the server as "?".
@@ -107,7 +108,8 @@ bool Connection::send(const QString& sql) {
 }
 
 void Connection::takeError() {
-    m_lastError = m_mysql ? decodeError(mysql_error(m_mysql)) : QString();
+    m_lastError = m_mysql ? DbErrorText::fromServer(mysql_errno(m_mysql), decodeError(mysql_error(m_mysql)))
+                          : QString();
 }
 
 bool Connection::execute(const QString& sql) {

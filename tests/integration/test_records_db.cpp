@@ -246,7 +246,9 @@ void TestRecordsDb::failingStatementLeavesSetClosed() {
     QCOMPARE(rs.rowCount(), 0);
     QCOMPARE(rs.columnCount(), 0);
     QCOMPARE(rs.recNo(), 0);
-    QVERIFY(!rs.lastError().isEmpty());
+    // In Korean first; the server's number and words follow for support.
+    QVERIFY2(rs.lastError().startsWith(u"데이터베이스 작업을 처리하지 못했습니다.\n(오류 1064: "_s),
+             qPrintable(rs.lastError()));
     QCOMPARE(rs.sql(), u"SELECT nope FROM called WHERE;"_s);
     // The connection carries on.
     QCOMPARE(scalar(u"SELECT 2;"_s), u"2"_s);
@@ -275,7 +277,8 @@ void TestRecordsDb::refusedPortFails() {
     settings.port = port;
     QVERIFY(!c.open(settings));
     QVERIFY(!c.isOpen());
-    QVERIFY(!c.lastError().isEmpty());
+    QVERIFY2(c.lastError().startsWith(u"데이터베이스 서버에 연결할 수 없습니다."_s),
+             qPrintable(c.lastError()));
     QVERIFY(!c.execute(u"SELECT 1;"_s));
 }
 

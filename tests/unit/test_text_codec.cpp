@@ -114,7 +114,9 @@ private slots:
         QString error;
         QVERIFY(!TextFile::write(QStringLiteral("/proc/no-such/dir/x.txt"), QStringLiteral("x"),
                                  TextFile::Encoding::Cp949, &error));
-        QVERIFY(!error.isEmpty());
+        // Told in Korean, with the file named.
+        QVERIFY2(error.startsWith(QStringLiteral("파일을 저장할 수 없습니다.\n")), qPrintable(error));
+        QVERIFY(error.contains(QStringLiteral("x.txt")));
     }
 };
 

@@ -156,7 +156,7 @@ private slots:
         const QStringList lines = main.mmSend->toPlainText().split(u'\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.first(), QStringLiteral("보낼 문자"));
-        QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: Connection.WriteData errorred(0)"));
+        QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: 받은 메시지를 읽을 수 없어 버렸습니다."));
         Clock::setInstance(nullptr);
     }
 };
