@@ -31,6 +31,7 @@ private slots:
     void textRoundTrips();
     void unencodableTextIsRefused();
     void everyCp949CharacterRoundTrips();
+    void noBackslashEscapesMode();
     void columnsByNameIgnoringCase();
     void emptyResultHasNoCurrentRow();
     void failingStatementLeavesSetClosed();
@@ -199,6 +200,18 @@ void TestRecordsDb::everyCp949CharacterRoundTrips() {
         QVERIFY(m_db.execute(Statements::updateCalled(m_escape, id, 0, memo).value_or(QString())));
         QCOMPARE(scalar(u"SELECT note FROM called WHERE Id="_s + QString::number(id) + u';'), memo);
     }
+}
+
+// A server that reads backslashes literally still stores the typed text.
+void TestRecordsDb::noBackslashEscapesMode() {
+    QVERIFY(m_db.execute(u"SET SESSION sql_mode=CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES');"_s));
+    const QString memo = u"it's C:\\dir\\ \\' 웻지감자\r\n'; DROP TABLE called; --"_s;
+    const int id = insertCall(u"before"_s);
+    const bool stored = m_db.execute(Statements::updateCalled(m_escape, id, 0, memo).value_or(QString()));
+    const QString back = scalar(u"SELECT note FROM called WHERE Id="_s + QString::number(id) + u';');
+    QVERIFY(m_db.execute(u"SET SESSION sql_mode=REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '');"_s));
+    QVERIFY2(stored, qPrintable(m_db.lastError()));
+    QCOMPARE(back, memo);
 }
 
 void TestRecordsDb::columnsByNameIgnoringCase() {

@@ -1,3 +1,4 @@
+#include "app/ErrorReport.h"
 #include "app/Main.h"
 #include "app/WindowGeometry.h"
 #include "platform/Clock.h"
@@ -156,8 +157,19 @@ private slots:
         const QStringList lines = main.mmSend->toPlainText().split(u'\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.first(), QStringLiteral("보낼 문자"));
-        QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: 받은 메시지를 읽을 수 없어 버렸습니다."));
+        QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: 수신한 메시지를 읽을 수 없어 무시하였습니다."));
         Clock::setInstance(nullptr);
+    }
+
+    // The default error report speaks Korean: our own errors as they are,
+    // a library's English words only in brackets after a Korean sentence.
+    void errorReportIsKorean() {
+        TestPlatform platform;
+        QVERIFY(!RunGuarded(nullptr, [] { throw AppError(QStringLiteral("저장하지 못했습니다.")); }));
+        QVERIFY(!RunGuarded(nullptr, [] { throw std::runtime_error("boom"); }));
+        QVERIFY(RunGuarded(nullptr, [] {}));
+        QCOMPARE(platform.messages, (QStringList{QStringLiteral("저장하지 못했습니다."),
+                                                 QStringLiteral("처리 중 오류가 발생하였습니다.\n(boom)")}));
     }
 };
 
