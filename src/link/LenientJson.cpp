@@ -1,5 +1,8 @@
 #include "link/LenientJson.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <vector>
 
 namespace {
@@ -219,6 +222,16 @@ private:
 namespace LenientJson {
 
 std::optional<QJsonObject> readObject(QStringView text) {
+    // A text without any backslash, the common case, goes through Qt's parser,
+    // which builds the object several times faster; without escapes both
+    // readings agree. (Qt's parser drops the backslash of an unknown escape,
+    // so it never sees one.)
+    if (!text.contains(u'\\')) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError && doc.isObject())
+            return doc.object();
+    }
     if (auto object = Reader(text, false).object())
         return object;
     // A peer that writes values as they stand may end one with a backslash.

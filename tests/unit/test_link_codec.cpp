@@ -75,6 +75,11 @@ private slots:
             << QStringLiteral("첫줄\r\n둘째\t끝");
         QTest::newRow("raw control character")
             << QStringLiteral("{\"cmd\":\"reqdata\",\"v5\":\"a\x01b\"}") << 5 << QStringLiteral("a\x01b");
+        // Both at once: every standard escape is decoded next to a raw backslash.
+        QTest::newRow("mixed")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v3\":\"a\\\"b\\\\c\\/d\\n\\r\\t\\b\\f "
+                              "\\ud64d\\uAE38\\u0000\\ud83d\\ude00 C:\\dir\"}")
+            << 3 << QStringLiteral("a\"b\\c/d\n\r\t\b\f 홍길") + QChar(0) + QStringLiteral("😀 C:\\dir");
         // Written as proper JSON.
         QTest::newRow("json escapes")
             << QStringLiteral("{\"cmd\":\"reqdata\",\"v3\":\"a\\\"b\\\\c\\/d\\n\\r\\t\\b\\f\"}") << 3
