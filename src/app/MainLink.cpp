@@ -48,7 +48,7 @@ void TfmMain::Display(const QString& text) {
 void TfmMain::WSClientMessage(QWebSocket* connection, const QString& text) {
     const std::optional<QJsonObject> object = LinkCodec::readObject(text);
     if (!object) {
-        Display(QStringLiteral("수신한 메시지를 읽을 수 없어 무시하였습니다."));
+        Display(QStringLiteral("Connection.WriteData errorred(0)"));
         return;
     }
     HandleLinkMessage(connection, *object);

@@ -157,7 +157,7 @@ private slots:
         const QStringList lines = main.mmSend->toPlainText().split(u'\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.first(), QStringLiteral("보낼 문자"));
-        QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: 수신한 메시지를 읽을 수 없어 무시하였습니다."));
+        QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: Connection.WriteData errorred(0)"));
         Clock::setInstance(nullptr);
     }
 
