@@ -55,7 +55,7 @@ double timed(const std::function<void()>& step) {
 
 bool seed(Connection& db, int rows) {
     return db.execute(u"DELETE FROM phone;"_s) &&
-           db.execute(u"SET SESSION cte_max_recursion_depth = 1000000;"_s) &&
+           db.execute(u"SET SESSION max_recursive_iterations = 10000000;"_s) &&
            db.execute(u"INSERT INTO phone (number,name,grName,address,note) "
                       u"WITH RECURSIVE seq (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < %1) "
                       u"SELECT IF(n MOD 10 = 0, CONCAT('02', LPAD(n MOD 100000000, 8, '0')), "

@@ -33,7 +33,7 @@ start = time.perf_counter()
 book = Workbook(write_only=True)
 sheet = book.create_sheet("연락처")
 for i, w in enumerate(widths):
-    sheet.column_dimensions[chr(ord("A") + i)].width = (w - 5) / 7
+    sheet.column_dimensions[chr(ord("A") + i)].width = w / 7
 sheet.freeze_panes = "A2"
 sheet.auto_filter.ref = "A1:%s%d" % (chr(ord("A") + len(headers) - 1), len(rows) + 1)
 bold = Font(bold=True)

@@ -227,8 +227,8 @@ bool TfmViewPhone_Add::Query() {
     const QString error = m_groups->lastError();
     m_groups->setSql(QString());
     m_groups->close();
-    if (!shown.isEmpty())
-        cbGrName->setCurrentIndex(cbGrName->findText(shown));
+    // Nothing chosen stays nothing chosen (a combo box chooses its first item by itself).
+    cbGrName->setCurrentIndex(shown.isEmpty() ? -1 : cbGrName->findText(shown));
     if (!ok)
         ReportError(this, error);
     return ok;

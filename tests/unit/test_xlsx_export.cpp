@@ -107,10 +107,11 @@ void TestXlsxExport::roundTrip() {
     }
     // Only the note with line breaks wraps.
     QCOMPARE(sheet.value(u"wrapped"_s).toArray(), QJsonArray({u"D2"_s}));
-    // Widths follow the pixels: (pixels - 5) / 7 characters.
+    // Widths follow the pixels; the file stores them with Excel's padding
+    // included, a seventh of the pixels.
     const QJsonObject widths = sheet.value(u"widths"_s).toObject();
-    QCOMPARE(qRound(widths.value(u"B"_s).toDouble() * 7 + 5), 100);
-    QCOMPARE(qRound(widths.value(u"D"_s).toDouble() * 7 + 5), 235);
+    QCOMPARE(qRound(widths.value(u"B"_s).toDouble() * 7), 100);
+    QCOMPARE(qRound(widths.value(u"D"_s).toDouble() * 7), 235);
 }
 
 void TestXlsxExport::emptyTable() {
