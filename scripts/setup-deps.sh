@@ -9,6 +9,7 @@ PACKAGES=(
   libmariadb-dev mariadb-server mariadb-client
   xvfb xauth x11-utils imagemagick fonts-noto-cjk
   libgl-dev libxkbcommon-dev
+  g++-mingw-w64-x86-64
 )
 
 missing=()
