@@ -39,6 +39,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -194,10 +195,19 @@ template <typename Fn> double timed(Fn&& work) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// User and system CPU milliseconds of this process, or of its finished children.
+double cpuMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 // Pairs run back to back for one size, and the client's row count.
 struct Paired {
-    PairedRuns decoded; // ours, every cell decoded | mariadb | iconv -t UTF-16
-    PairedRuns euckr;   // ours, first screen | QSqlQueryModel on euckr, first screen
+    PairedRuns decoded;    // ours, every cell decoded | mariadb | iconv -t UTF-16
+    PairedRuns decodedCpu; // the CPU of the same: this process | the client and iconv
+    PairedRuns euckr;      // ours, first screen | QSqlQueryModel on euckr, first screen
     long long clientRows = -1;
 };
 std::map<int, Paired> g_paired;
@@ -217,6 +227,7 @@ void paired(benchmark::State& state, int rows, int repetitions) {
         for (int i = 0; i < repetitions; ++i) {
             records.setSql(sql);
             bool ok = true;
+            const double cpuBefore = cpuMs(RUSAGE_SELF);
             const double ours = timed([&] {
                 ok = records.open();
                 decodeAllCells(records);
@@ -224,12 +235,15 @@ void paired(benchmark::State& state, int rows, int repetitions) {
             if (!ok || records.rowCount() != rows)
                 return fail(u"ours: "_s + records.lastError() + u" rows "_s +
                             QString::number(records.rowCount()));
+            const double oursCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
             records.close();
+            const double childrenBefore = cpuMs(RUSAGE_CHILDREN);
             const double client =
                 timed([&] { ok = g_client->run(sql, MariadbClient::Output::Utf16, &error); });
             if (!ok)
                 return fail(error);
             out.decoded.add(ours, client);
+            out.decodedCpu.add(oursCpu, cpuMs(RUSAGE_CHILDREN) - childrenBefore);
 
             const double oursScreen = timed([&] {
                 ok = records.open();
@@ -457,6 +471,10 @@ private:
                         spread(p.decoded.oursSpread(), 1).constData(),
                         spread(p.decoded.referenceSpread(), 1).constData(),
                         spread(p.decoded.ratioSpread(), 2).constData(), p.clientRows);
+            std::printf("%9s %6zu %5s %27s %27s %20s\n", "", p.decodedCpu.ours.size(), "cpu",
+                        spread(p.decodedCpu.oursSpread(), 1).constData(),
+                        spread(p.decodedCpu.referenceSpread(), 1).constData(),
+                        spread(p.decodedCpu.ratioSpread(), 2).constData());
             std::printf("%9s %6zu %5s %27s %27s %20s\n", "", p.euckr.ours.size(), "30",
                         spread(p.euckr.oursSpread(), 1).constData(),
                         spread(p.euckr.referenceSpread(), 1).constData(),
@@ -464,6 +482,8 @@ private:
         }
         std::printf(
             "  all: open and every cell decoded to text | mariadb --batch --raw | iconv -f CP949 -t UTF-16\n"
+            "  cpu: the CPU time of the same: this process | the client and iconv processes (not the "
+            "server's)\n"
             "   30: open and the first 30 rows read through the model | QSqlQueryModel on a euckr "
             "connection, fetched to the end, first 30 rows read\n");
         if (g_requery.rows > 0) {
