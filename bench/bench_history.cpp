@@ -595,13 +595,11 @@ int main(int argc, char** argv) {
             add(u"called-all-cells/qsqlquerymodel/"_s + n, reps,
                 [rows](benchmark::State& s) { qsql(s, rows, true); });
         }
+        // In the same place as the size's other runs: the table only grows.
+        const int pairs = qMax(5, g_setup.repetitions);
+        add(u"paired/"_s + n, 1, [rows, pairs](benchmark::State& s) { paired(s, rows, pairs); });
     }
     const int largest = g_setup.sizes.last();
-    for (int rows : g_setup.sizes) {
-        const int pairs = qMax(5, g_setup.repetitions);
-        add(u"paired/"_s + QString::number(rows), 1,
-            [rows, pairs](benchmark::State& s) { paired(s, rows, pairs); });
-    }
     add(u"requery/"_s + QString::number(largest), 1, [largest](benchmark::State& s) { requery(s, largest); });
     add(u"grid/query+first-paint"_s, g_setup.repetitionsLargest,
         [largest](benchmark::State& s) { grid(s, largest, 0); });
