@@ -222,8 +222,8 @@ void TestRecordsDb::failingStatementLeavesSetClosed() {
 }
 
 // The old rows stay until the new ones are complete: a statement refused at
-// once, and one that fails after its first rows were streamed (the sub-select
-// finds two rows from the second row on).
+// once, and one that fails while its rows are being produced and streamed
+// (the sub-select finds two rows from the second row on).
 void TestRecordsDb::failingRefreshKeepsRows() {
     const QStringList failing{
         u"SELECT x FROM no_such_table;"_s,
