@@ -10,6 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev python3-openpyxl
   xvfb xauth x11-utils imagemagick fonts-noto-cjk
   libgl-dev libxkbcommon-dev
+  g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -266,16 +266,27 @@ void TestRecordsDb::failingStatementLeavesSetClosed() {
     QCOMPARE(scalar(u"SELECT 2;"_s), u"2"_s);
 }
 
+// The old rows stay until the new ones are complete: a statement refused at
+// once, and one that fails while its rows are being produced and streamed
+// (the sub-select finds two rows from the second row on).
 void TestRecordsDb::failingRefreshKeepsRows() {
-    RecordSet rs(m_db);
-    rs.setSql(u"SELECT 'a' x UNION ALL SELECT 'b';"_s);
-    QVERIFY(rs.open());
-    rs.setSql(u"SELECT x FROM no_such_table;"_s);
-    QVERIFY(!rs.refresh());
-    QVERIFY(!rs.lastError().isEmpty());
-    QVERIFY(rs.isOpen());
-    QCOMPARE(rs.rowCount(), 2);
-    QCOMPARE(rs.text(1, 0), u"b"_s);
+    const QStringList failing{
+        u"SELECT x FROM no_such_table;"_s,
+        u"SELECT s1.seq, (SELECT s2.seq FROM seq_1_to_3 s2 WHERE s2.seq <= s1.seq) x FROM seq_1_to_5000 s1;"_s,
+    };
+    for (const QString& sql : failing) {
+        RecordSet rs(m_db);
+        rs.setSql(u"SELECT 'a' x UNION ALL SELECT 'b';"_s);
+        QVERIFY(rs.open());
+        rs.setSql(sql);
+        QVERIFY2(!rs.refresh(), qPrintable(sql));
+        QVERIFY(!rs.lastError().isEmpty());
+        QVERIFY(rs.isOpen());
+        QCOMPARE(rs.rowCount(), 2);
+        QCOMPARE(rs.text(1, 0), u"b"_s);
+        // The connection carries on.
+        QCOMPARE(scalar(u"SELECT 2;"_s), u"2"_s);
+    }
 }
 
 void TestRecordsDb::refusedPortFails() {

@@ -18,6 +18,25 @@ private slots:
         QCOMPARE(TextCodec::fromCp949(bytes), text);
     }
 
+    // One decoder over many cells reads each cell as a decoder of its own
+    // would, whatever the cell before it ended with.
+    void reusedDecoderReadsEachTextAlone() {
+        const QList<QByteArray> cells{
+            TextCodec::toCp949(QStringLiteral("웻지감자")),
+            QByteArray("\xB0"), // a lead byte cut off from its trail byte
+            TextCodec::toCp949(QStringLiteral("둘쨰날 메모")),
+            QByteArray("\xFF\xFFabc"), // not code page 949
+            QByteArray("\xB0"),
+            QByteArray("\xA1"),
+            TextCodec::toCp949(QStringLiteral("똠방각하")),
+            QByteArray(),
+            QByteArray("plain"),
+        };
+        TextCodec::Cp949Decoder decoder;
+        for (const QByteArray& cell : cells)
+            QCOMPARE(decoder.decode(cell), TextCodec::fromCp949(cell));
+    }
+
     void refusesWhatCp949CannotCarry() {
         QVERIFY(!TextCodec::fitsCp949(QStringLiteral("좋아요 😀")));
         QCOMPARE(TextCodec::firstUnencodable(QStringLiteral("좋아요 😀!")), QStringLiteral("😀"));
