@@ -5,6 +5,8 @@
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "records/EditCalledData.h"
+#include "records/ViewPhone.h"
+#include "records/ViewPhone_Add.h"
 #include "util/AgentSession.h"
 #include "util/IniFile.h"
 
@@ -80,6 +82,10 @@ int RunProgram(QApplication& app) {
     // Lives as long as the main window, hidden between edits.
     auto* fmEditCalledData = new TfmEditCalledData(fmMain);
     fmMain->setEditCalledData(fmEditCalledData);
+    auto* fmViewPhone = new TfmViewPhone(fmMain->C1(), session.CurDir, fmMain);
+    auto* fmViewPhone_Add = new TfmViewPhone_Add(fmMain->C1(), fmMain);
+    fmViewPhone->setEditor(fmViewPhone_Add);
+    fmMain->setViewPhone(fmViewPhone);
     CloseRequest::install(fmMain);
     fmMain->show();
     return app.exec();
