@@ -9,6 +9,7 @@ PACKAGES=(
   libmariadb-dev mariadb-server mariadb-client
   xvfb xauth x11-utils imagemagick fonts-noto-cjk
   libgl-dev libxkbcommon-dev
+  clang libclang-rt-14-dev ccache
 )
 
 missing=()

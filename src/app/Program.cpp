@@ -5,6 +5,7 @@
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "records/EditCalledData.h"
+#include "records/StatementCursor.h"
 #include "util/Globals.h"
 #include "util/IniFile.h"
 
@@ -63,6 +64,7 @@ void ApplyConsoleFont(QApplication& app) {
 int RunProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Quorvel"));
     ApplyConsoleFont(app);
+    StatementCursor::install();
 
     CurDir = QDir::currentPath();
     FileName = LocalPath(

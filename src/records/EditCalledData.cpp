@@ -177,6 +177,10 @@ void TfmEditCalledData::bnOKClick() {
             return;
         }
     }
+    if (commit && !commit()) {
+        mmNote->setFocus();
+        return;
+    }
     done(QDialog::Accepted);
 }
 
