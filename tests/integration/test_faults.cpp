@@ -3,7 +3,6 @@
 // a close request that arrives while a box is open.
 #include "SandboxEnv.h"
 #include "app/Main.h"
-#include "app/Program.h"
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
@@ -14,6 +13,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -223,8 +223,10 @@ private slots:
     void closeRequestDuringBox() {
         Platform::setInstance(nullptr); // the real boxes
         qApp->setQuitOnLastWindowClosed(false);
-        FileName = m_dir.filePath(u"quorvel.ini"_s);
-        QFile::remove(FileName);
+        // The settings file is named after the program, in the working folder.
+        const QString settings =
+            m_dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + u".ini"_s);
+        QFile::remove(settings);
         MyUCode.clear();
 
         auto* main = new TfmMain;
@@ -257,7 +259,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 20000);
         QCOMPARE(afterBoxes, (QStringList{u"fmMain"_s, u"fmMain"_s}));
         QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
-        QFile ini(FileName);
+        QFile ini(settings);
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(ini.readAll().contains("[RightWin]"));
     }

@@ -40,6 +40,7 @@ private slots:
         QTest::newRow("killed") << 1927u << true << u"데이터베이스 서버와의 연결이 끊어져"_s;
         QTest::newRow("cannot reconnect") << 2003u << false << u"데이터베이스 서버와의 연결이 끊어져"_s;
         QTest::newRow("too long") << 1406u << false << u"내용이 너무 길어"_s;
+        QTest::newRow("cut inside a character") << 1366u << false << u"내용이 너무 길어"_s;
         QTest::newRow("lock wait") << 1205u << false << u"다른 작업이 이 기록을 잠그고"_s;
         QTest::newRow("syntax") << 1064u << false << u"데이터베이스가 변경을 받아들이지 않아"_s;
     }
