@@ -5,6 +5,7 @@
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "records/EditCalledData.h"
+#include "records/StatementCursor.h"
 #include "records/ViewPhone.h"
 #include "records/ViewPhone_Add.h"
 #include "util/AgentSession.h"
@@ -62,6 +63,7 @@ void ApplyConsoleFont(QApplication& app) {
 int RunProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Quorvel"));
     ApplyConsoleFont(app);
+    StatementCursor::install();
 
     // The signed-in agent and the working folder; every window gets it by reference.
     AgentSession session;
