@@ -23,6 +23,7 @@ public:
     QStringList questions;
     QList<QUrl> openedUrls;
     QStringList fileDialogStartDirs;
+    QStringList fileDialogFilters;
 
     // Answers for the next confirmations (front first); true when the queue is empty.
     QList<bool> nextConfirmAnswers;
