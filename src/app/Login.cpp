@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "records/DirectoryLookup.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -31,7 +31,7 @@ std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString&
     return std::nullopt;
 }
 
-TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
+TfmLogin::TfmLogin(AgentSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
     setObjectName(QStringLiteral("fmLogin"));
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -117,8 +117,8 @@ void TfmLogin::bnOKClick() {
     const DirectoryAnswer answer = LookUpAgent(etId->text(), etPassword->text());
     switch (answer.outcome) {
     case DirectoryAnswer::Found:
-        MyHost = answer.ip;
-        MyPhone = etPhone->text();
+        m_session.MyHost = answer.ip;
+        m_session.MyPhone = etPhone->text();
         accept();
         return;
     case DirectoryAnswer::NotFound:

@@ -3,7 +3,6 @@
 #include "records/RecordSet.h"
 #include "records/Statements.h"
 #include "util/Endpoints.h"
-#include "util/Globals.h"
 #include "util/TextCodec.h"
 
 #include <mysql.h>
@@ -29,10 +28,6 @@ QString escapeEncodable(MYSQL* mysql, const QString& text) {
 }
 
 } // namespace
-
-Connection::Settings Connection::companySettings() {
-    return companySettings(MyHost);
-}
 
 Connection::Settings Connection::companySettings(const QString& host) {
     Settings s;
@@ -170,8 +165,8 @@ QString Connection::escape(const QString& text) const {
     return out + escapeEncodable(m_mysql, run);
 }
 
-bool connectCompany(Connection& connection, RecordSet& temp) {
-    if (!connection.open(Connection::companySettings()))
+bool connectCompany(Connection& connection, const QString& host, RecordSet& temp) {
+    if (!connection.open(Connection::companySettings(host)))
         return false;
     for (const QString& statement : Statements::sessionStatements()) {
         temp.setSql(statement);

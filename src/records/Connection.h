@@ -25,9 +25,8 @@ public:
         int connectTimeoutSeconds = 5;
     };
 
-    // The company database on MyHost: account kestrova, database zarndata,
-    // port from Endpoints::companyDbPort().
-    static Settings companySettings();
+    // The company database on `host` (the agent's MyHost): account kestrova,
+    // database zarndata, port from Endpoints::companyDbPort().
     static Settings companySettings(const QString& host);
     // The central directory database read at sign-in (account kestrova, database zarn).
     static Settings directorySettings();
@@ -66,7 +65,7 @@ private:
     std::uint64_t m_affectedRows = 0;
 };
 
-// Opens the company database on MyHost and runs the two session statements, in
+// Opens the company database on `host` (the agent's MyHost) and runs the two session statements, in
 // order, on `temp`. Shows nothing; when any step fails it returns false and
 // leaves the connection closed (the error stays on `connection` or `temp`).
-bool connectCompany(Connection& connection, RecordSet& temp);
+bool connectCompany(Connection& connection, const QString& host, RecordSet& temp);

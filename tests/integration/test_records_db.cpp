@@ -3,7 +3,6 @@
 #include "records/Connection.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
-#include "util/Globals.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -19,6 +18,7 @@ const QDate kDay(2024, 5, 2);
 
 class TestRecordsDb : public QObject {
     Q_OBJECT
+
 private slots:
     void initTestCase();
     void cleanup();
@@ -44,11 +44,10 @@ private:
 
 void TestRecordsDb::initTestCase() {
     QUORVEL_REQUIRE_SANDBOX();
-    // The console's own start-up path: MyHost, the company port, the session statements.
-    MyHost = SandboxEnv::host();
+    // The console's own start-up path: the agent's host, the company port, the session statements.
     qputenv("QUORVEL_DB_PORT", QByteArray::number(SandboxEnv::companyPort()));
     RecordSet temp(m_db);
-    QVERIFY2(connectCompany(m_db, temp), qPrintable(m_db.lastError() + temp.lastError()));
+    QVERIFY2(connectCompany(m_db, SandboxEnv::host(), temp), qPrintable(m_db.lastError() + temp.lastError()));
     m_escape = Statements::escaperFor(m_db);
     cleanup();
 }

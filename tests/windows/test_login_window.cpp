@@ -1,5 +1,6 @@
 #include "app/Login.h"
 #include "platform/TestPlatform.h"
+#include "util/AgentSession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,8 @@
 
 class TestLoginWindow : public QObject {
     Q_OBJECT
+
+    AgentSession m_session; // the signed-in agent the windows are given
 
 private slots:
     void checkOrder_data() {
@@ -59,7 +62,7 @@ private slots:
     // A short field shows its message, takes the focus and keeps the dialog open.
     void shortFieldKeepsDialogOpen() {
         TestPlatform platform;
-        TfmLogin login;
+        TfmLogin login(m_session);
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
         login.etId->setText(QStringLiteral("demo01"));
@@ -74,7 +77,7 @@ private slots:
     }
 
     void layout() {
-        TfmLogin login;
+        TfmLogin login(m_session);
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
         QCOMPARE(login.size(), QSize(228, 216));
