@@ -116,6 +116,7 @@ LocalLists::Loaded LocalLists::load() {
     const LocalFileRead messageRead = LocalFiles::load(message);
     notice(messageRead, message.path);
     out.message = LineBreaks::normalized(messageRead.text, LineBreaks::Lf);
+    out.messageFound = messageRead.outcome == LocalFileRead::Read;
     return out;
 }
 

@@ -64,6 +64,8 @@ struct LocalLists {
     struct Loaded {
         QStringList phrases;
         QString message;
+        // The message file was there and read (the box then takes its text).
+        bool messageFound = false;
         // A line per file that was moved aside or left alone, for the agent.
         QStringList notices;
     };
