@@ -136,11 +136,13 @@ bool TfmMain::FormClose() {
     // to end the program.
     // The two local files follow in the same way; files never read are not
     // written (LoadTextFile decides), and a failure of one does not keep the
-    // other from being written.
+    // other from being written. Every failure is told in one box.
+    QStringList errors;
     QString error;
     if (m_shown && m_databaseReady && !WriteToIni(&error))
-        Platform::instance().showMessage(this, error);
-    if (const QStringList errors = SaveTextFile(); !errors.isEmpty())
+        errors.append(error);
+    errors.append(SaveTextFile());
+    if (!errors.isEmpty())
         Platform::instance().showMessage(this, errors.join(u'\n'));
     m_link->deactivate();
     return true;
