@@ -1,6 +1,7 @@
 // The phrase file and the message file: what other editors write, what comes
 // back after a close, and the unreadable, unloaded and failed-write cases.
 #include "link/LocalFiles.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,16 +21,6 @@ const QByteArray kCp949 = QByteArray::fromHex("9f87c1f6b0a8c0da0d0ab5d1a48ab3af0
 const QByteArray kUtf8 = QByteArray::fromHex("ec9bbbeca780eab090ec9e900d0aeb9198eca8b0eb82a00d0a");
 const QByteArray kUtf16Le = QByteArray::fromHex("fbc6c0c910ac90c70d000a0058b430caa0b00d000a00");
 const QByteArray kUtf16Be = QByteArray::fromHex("c6fbc9c0ac10c790000d000ab458ca30b0a0000d000a");
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 struct WorkDir {
     QTemporaryDir dir;
@@ -105,8 +96,8 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QByteArray, sendAfter);
         WorkDir work;
-        QVERIFY(writeAll(work.note(), noteBytes));
-        QVERIFY(writeAll(work.send(), sendBytes));
+        QVERIFY(writeFileBytes(work.note(), noteBytes));
+        QVERIFY(writeFileBytes(work.send(), sendBytes));
 
         LocalLists lists(work.path());
         if (QByteArray(QTest::currentDataTag()).startsWith("Notepad"))
@@ -117,8 +108,8 @@ private slots:
         QCOMPARE(loaded.message, box);
 
         QCOMPARE(lists.save(loaded.phrases, loaded.message), QStringList());
-        QCOMPARE(readAll(work.note()), noteAfter);
-        QCOMPARE(readAll(work.send()), sendAfter);
+        QCOMPARE(fileBytes(work.note()), noteAfter);
+        QCOMPARE(fileBytes(work.send()), sendAfter);
     }
 
     // A list or box never filled from a file is written in code page 949
@@ -130,8 +121,8 @@ private slots:
         QCOMPARE(lists.load().notices, QStringList());
         const QStringList phrases = {QStringLiteral("웻지감자"), QStringLiteral("좋아요 😀")};
         QCOMPARE(lists.save(phrases, QStringLiteral("둘쨰날\n안녕")), QStringList());
-        QCOMPARE(readAll(work.note()), kUtf8Bom + QStringLiteral("웻지감자\r\n좋아요 😀\r\n").toUtf8());
-        QCOMPARE(readAll(work.send()), QByteArray::fromHex("b5d1a48ab3af0d0abec8b3e7"));
+        QCOMPARE(fileBytes(work.note()), kUtf8Bom + QStringLiteral("웻지감자\r\n좋아요 😀\r\n").toUtf8());
+        QCOMPARE(fileBytes(work.send()), QByteArray::fromHex("b5d1a48ab3af0d0abec8b3e7"));
 
         LocalLists again(work.path());
         const LocalLists::Loaded loaded = again.load();
@@ -176,11 +167,11 @@ private slots:
         const bool folder = bytes.isEmpty();
         WorkDir work;
         for (const QString& path : {work.note(), work.send()}) {
-            QVERIFY(writeAll(path + QStringLiteral(".unreadable"), "older copy"));
+            QVERIFY(writeFileBytes(path + QStringLiteral(".unreadable"), "older copy"));
             if (folder)
                 QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
             else
-                QVERIFY(writeAll(path, bytes));
+                QVERIFY(writeFileBytes(path, bytes));
         }
 
         LocalLists lists(work.path());
@@ -194,29 +185,29 @@ private slots:
             if (folder)
                 QVERIFY(QFileInfo(aside + QStringLiteral("/inside")).isDir());
             else
-                QCOMPARE(readAll(aside), bytes);
+                QCOMPARE(fileBytes(aside), bytes);
         }
 
         QCOMPARE(lists.save({QStringLiteral("새 문구")}, QStringLiteral("새 메시지")), QStringList());
-        QCOMPARE(readAll(work.note()), QByteArray::fromHex("bbf520b9aeb1b80d0a"));
-        QCOMPARE(readAll(work.send()), QByteArray::fromHex("bbf520b8debdc3c1f6"));
+        QCOMPARE(fileBytes(work.note()), QByteArray::fromHex("bbf520b9aeb1b80d0a"));
+        QCOMPARE(fileBytes(work.send()), QByteArray::fromHex("bbf520b8debdc3c1f6"));
     }
 
     // Files never loaded (the first showing stopped before the read) are not
     // overwritten at close; neither is a file that could not be moved aside.
     void unloadedFilesAreNotWritten() {
         WorkDir work;
-        QVERIFY(writeAll(work.note(), kCp949));
-        QVERIFY(writeAll(work.send(), kCp949));
+        QVERIFY(writeFileBytes(work.note(), kCp949));
+        QVERIFY(writeFileBytes(work.send(), kCp949));
         LocalLists never(work.path());
         QCOMPARE(never.save({}, QString()), QStringList());
-        QCOMPARE(readAll(work.note()), kCp949);
-        QCOMPARE(readAll(work.send()), kCp949);
+        QCOMPARE(fileBytes(work.note()), kCp949);
+        QCOMPARE(fileBytes(work.send()), kCp949);
 
         LocalTextFile file;
         file.path = work.note();
         QCOMPARE(LocalFiles::save(file, QStringLiteral("x"), nullptr), true);
-        QCOMPARE(readAll(work.note()), kCp949);
+        QCOMPARE(fileBytes(work.note()), kCp949);
     }
 
     // The phrase file cannot be replaced (a folder with content took its
@@ -230,15 +221,15 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.at(0).contains(work.note()), qPrintable(errors.at(0)));
         QVERIFY(QFileInfo(work.note() + QStringLiteral("/inside")).isDir());
-        QCOMPARE(readAll(work.send()), QByteArray::fromHex("b8debdc3c1f6"));
+        QCOMPARE(fileBytes(work.send()), QByteArray::fromHex("b8debdc3c1f6"));
     }
 
     // A read-only db folder: both files read, neither can be written; both
     // errors are reported and the old files stay as they were.
     void readOnlyFolder() {
         WorkDir work;
-        QVERIFY(writeAll(work.note(), kCp949));
-        QVERIFY(writeAll(work.send(), kUtf8Bom + kUtf8));
+        QVERIFY(writeFileBytes(work.note(), kCp949));
+        QVERIFY(writeFileBytes(work.send(), kUtf8Bom + kUtf8));
         const QString db = QFileInfo(work.note()).absolutePath();
         QVERIFY(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const auto restore = qScopeGuard([&] {
@@ -253,8 +244,8 @@ private slots:
         const LocalLists::Loaded loaded = lists.load();
         QCOMPARE(loaded.phrases.size(), 2);
         QCOMPARE(lists.save({QStringLiteral("a")}, QStringLiteral("b")).size(), 2);
-        QCOMPARE(readAll(work.note()), kCp949);
-        QCOMPARE(readAll(work.send()), kUtf8Bom + kUtf8);
+        QCOMPARE(fileBytes(work.note()), kCp949);
+        QCOMPARE(fileBytes(work.send()), kUtf8Bom + kUtf8);
     }
 };
 

@@ -9,7 +9,8 @@
 #include "panels/CustomerPanel.h"
 #include "panels/MessagePanel.h"
 #include "platform/TestPlatform.h"
-#include "support/ClosedPort.h"
+#include "support/FileBytes.h"
+#include "support/OfflineConsole.h"
 #include "util/AgentSession.h"
 
 #include <QComboBox>
@@ -24,16 +25,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QString sendState(const MessagePanel& p) {
     return QString(QChar(p.bnSendSMS->isEnabled() ? u'S' : u'-')) +
@@ -86,15 +77,9 @@ class TestMessagesWindow : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        m_session.MyHost = QStringLiteral("127.0.0.1");
-        qputenv("QUORVEL_DB_PORT", QByteArray::number(closedPort()));
         m_platform = new TestPlatform;
-        PhoneSim::Options recorder;
-        recorder.react = false;
-        m_sim = new PhoneSim(recorder);
-        QVERIFY(m_sim->listen(0));
-        qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
+        m_sim = startOfflineConsole(m_session, m_dir.path());
+        QVERIFY(m_sim);
     }
     void init() {
         closeWindow();
@@ -187,7 +172,7 @@ private slots:
         MessagePanel& p = m.message();
         const QString file = m_dir.filePath(QStringLiteral("sms/인사.txt"));
         // UTF-16 LE with its mark, CR-only line breaks: "웻지감자" CR "둘쨰날".
-        QVERIFY(writeAll(file, QByteArray::fromHex("fffefbc6c0c910ac90c70d0058b430caa0b0")));
+        QVERIFY(writeFileBytes(file, QByteArray::fromHex("fffefbc6c0c910ac90c70d0058b430caa0b0")));
         m_platform->nextFileName = file;
         QTest::mouseClick(p.bnSMSFileOpen, Qt::LeftButton);
         QCOMPARE(m_platform->fileDialogStartDirs.constLast(),
@@ -201,7 +186,7 @@ private slots:
         QCOMPARE(p.mmSend->toPlainText(), QStringLiteral("웻지감자\n둘쨰날"));
 
         closeWindow(); // the message file takes the chosen file's encoding
-        QCOMPARE(readAll(db(QStringLiteral("send.txt"))),
+        QCOMPARE(fileBytes(db(QStringLiteral("send.txt"))),
                  QByteArray::fromHex("fffefbc6c0c910ac90c70d000a0058b430caa0b0"));
 
         TfmMain& again = freshWindow();
@@ -256,9 +241,9 @@ private slots:
         m.message().mmSend->setPlainText(QStringLiteral("첫 줄\n둘째 줄\n셋째 줄"));
         closeWindow();
         QCOMPARE(
-            readAll(db(QStringLiteral("note.txt"))),
+            fileBytes(db(QStringLiteral("note.txt"))),
             QByteArray::fromHex("43616c6c206261636b204d6f6e6461790d0a9f87c1f6b0a8c0da0d0ab5d1a48ab3af0d0a"));
-        QCOMPARE(readAll(db(QStringLiteral("send.txt"))),
+        QCOMPARE(fileBytes(db(QStringLiteral("send.txt"))),
                  QByteArray::fromHex("c3b920c1d90d0ab5d1c2b020c1d90d0abcc2c2b020c1d9"));
 
         TfmMain& again = freshWindow();
@@ -275,15 +260,15 @@ private slots:
             QTest::mouseClick(again.call().bnDeleteToCall, Qt::LeftButton);
         }
         closeWindow();
-        QCOMPARE(readAll(db(QStringLiteral("note.txt"))), QByteArray());
+        QCOMPARE(fileBytes(db(QStringLiteral("note.txt"))), QByteArray());
     }
 
     // A first showing that stopped at the database step read nothing, so the
     // close writes nothing over the stored files.
     void unloadedFilesKeptAtClose() {
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("db"))));
-        QVERIFY(writeAll(db(QStringLiteral("note.txt")), "kept\r\n"));
-        QVERIFY(writeAll(db(QStringLiteral("send.txt")), "kept too"));
+        QVERIFY(writeFileBytes(db(QStringLiteral("note.txt")), "kept\r\n"));
+        QVERIFY(writeFileBytes(db(QStringLiteral("send.txt")), "kept too"));
         closeWindow();
         auto* main = new TfmMain(m_session);
         main->show();
@@ -293,8 +278,8 @@ private slots:
         main->message().mmSend->setPlainText(QStringLiteral("typed"));
         main->close();
         delete main;
-        QCOMPARE(readAll(db(QStringLiteral("note.txt"))), QByteArray("kept\r\n"));
-        QCOMPARE(readAll(db(QStringLiteral("send.txt"))), QByteArray("kept too"));
+        QCOMPARE(fileBytes(db(QStringLiteral("note.txt"))), QByteArray("kept\r\n"));
+        QCOMPARE(fileBytes(db(QStringLiteral("send.txt"))), QByteArray("kept too"));
         QCOMPARE(m_platform->messages, QStringList());
     }
 
@@ -307,7 +292,7 @@ private slots:
         closeWindow();
         QCOMPARE(m_platform->messages.size(), 1);
         QVERIFY(m_platform->messages.at(0).contains(QStringLiteral("note.txt")));
-        QCOMPARE(readAll(db(QStringLiteral("send.txt"))), QByteArray::fromHex("b8debdc3c1f6"));
+        QCOMPARE(fileBytes(db(QStringLiteral("send.txt"))), QByteArray::fromHex("b8debdc3c1f6"));
         QDir(db(QStringLiteral("note.txt"))).removeRecursively();
     }
 };
