@@ -1,5 +1,6 @@
 #include "app/Login.h"
 
+#include "app/SingleLineValidator.h"
 #include "platform/Platform.h"
 #include "records/DirectoryLookup.h"
 #include "util/AgentSession.h"
@@ -52,6 +53,7 @@ TfmLogin::TfmLogin(AgentSession& session, QWidget* parent) : QDialog(parent), m_
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
         edit->setAlignment(Qt::AlignCenter);
+        edit->setValidator(new SingleLineValidator(edit));
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
@@ -114,7 +116,7 @@ void TfmLogin::bnOKClick() {
         return;
     }
 
-    const DirectoryAnswer answer = LookUpAgent(etId->text(), etPassword->text());
+    const DirectoryAnswer answer = LookUpAgent(etId->text(), etPassword->text(), etPhone->text());
     switch (answer.outcome) {
     case DirectoryAnswer::Found:
         m_session.MyHost = answer.ip;

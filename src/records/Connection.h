@@ -48,8 +48,9 @@ public:
     std::uint64_t lastInsertId() const;
 
     // The text to put between single quotes so that the server stores exactly
-    // `text`: quotes, backslashes, line breaks and NUL are escaped for the
-    // connection's character set (or the server's NO_BACKSLASH_ESCAPES mode).
+    // `text`: quotes, backslashes, line breaks, NUL and Ctrl-Z are escaped on
+    // the Unicode text (or the quote doubled in the server's NO_BACKSLASH_ESCAPES
+    // mode); the bytes of a code page 949 character are never touched.
     QString escape(const QString& text) const;
 
     QString lastError() const { return m_lastError; }

@@ -87,7 +87,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(int, outcome);
-        const DirectoryAnswer answer = LookUpAgent(id, password);
+        const DirectoryAnswer answer = LookUpAgent(id, password, QStringLiteral("01012345678"));
         QCOMPARE(int(answer.outcome), outcome);
         if (outcome == DirectoryAnswer::Found)
             QCOMPARE(answer.ip, QStringLiteral("127.0.0.1"));
@@ -97,25 +97,39 @@ private slots:
         QUORVEL_REQUIRE_SANDBOX();
         const QByteArray saved = qgetenv("QUORVEL_DIRECTORY_PORT");
         qputenv("QUORVEL_DIRECTORY_PORT", QByteArray::number(closedPort()));
-        const DirectoryAnswer answer = LookUpAgent(QStringLiteral("demo01"), QStringLiteral("demo1234"));
+        const DirectoryAnswer answer =
+            LookUpAgent(QStringLiteral("demo01"), QStringLiteral("demo1234"), QStringLiteral("01012345678"));
         qputenv("QUORVEL_DIRECTORY_PORT", saved);
         QCOMPARE(int(answer.outcome), int(DirectoryAnswer::Failed));
         QVERIFY(answer.shownText.contains(QStringLiteral("연결할 수 없습니다")));
         QVERIFY(!answer.shownText.contains(QStringLiteral("demo1234")));
     }
 
-    // A failed sign-in ends the stage without writing the settings file.
+    // A failed sign-in ends the stage without writing the settings file: a
+    // wrong password, or a phone number code page 949 cannot carry (it would
+    // be remembered as "010-1234-5678?").
+    void failureWritesNothing_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("wrong password") << "wrong-pw"
+                                        << "01012345678";
+        QTest::newRow("thai letter in phone") << "demo1234" << QStringLiteral("010-1234-5678ก");
+        QTest::newRow("emoji in phone") << "demo1234" << QStringLiteral("010-1234-5678😀");
+    }
     void failureWritesNothing() {
         QUORVEL_REQUIRE_SANDBOX();
+        QFETCH(QString, password);
+        QFETCH(QString, phone);
         TestPlatform platform;
         QFile::remove(FileName);
+        m_session.MyPhone.clear();
         TfmLogin login(m_session);
-        answerLogin(login, QStringLiteral("demo01"), QStringLiteral("wrong-pw"),
-                    QStringLiteral("01012345678"), true);
+        answerLogin(login, QStringLiteral("demo01"), password, phone, true);
         QVERIFY(!RunSignIn(login, FileName));
         QCOMPARE(platform.messages,
                  QStringList{QStringLiteral("아이디 또는 비밀번호 또는 폰번호를 잘못 입력하였습니다.")});
         QVERIFY(!QFile::exists(FileName));
+        QCOMPARE(m_session.MyPhone, QString());
     }
 
     // Success sets MyHost and MyPhone and writes the login section; unchecking

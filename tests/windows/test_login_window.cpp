@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +75,47 @@ private slots:
         QVERIFY(login.isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), login.etPhone);
         QCOMPARE(login.result(), 0);
+    }
+
+    // Pasted text keeps only its first line in each sign-in field, as in a
+    // Windows edit box; typed text around it stays.
+    void pasteKeepsFirstLine_data() {
+        QTest::addColumn<QString>("before"); // "|" marks the cursor
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("crlf") << "|"
+                              << "abc\r\ndef"
+                              << "abc|";
+        QTest::newRow("lf, in the middle") << "x|y"
+                                           << "abc\ndef\nghi"
+                                           << "xabc|y";
+        QTest::newRow("cr") << "|"
+                            << "demo01\rdemo1234"
+                            << "demo01|";
+        QTest::newRow("starts with a break") << "ab|"
+                                             << "\r\nzz"
+                                             << "ab|";
+        QTest::newRow("one line") << "|"
+                                  << "010-1234-5678"
+                                  << "010-1234-5678|";
+        QTest::newRow("hangul") << "|" << QStringLiteral("웻지감자\r\n둘쨰날") << QStringLiteral("웻지감자|");
+    }
+    void pasteKeepsFirstLine() {
+        QFETCH(QString, before);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, after);
+        TfmLogin login(m_session);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        for (QLineEdit* edit : {login.etId, login.etPassword, login.etPhone}) {
+            edit->setText(QString(before).remove(u'|'));
+            edit->setCursorPosition(static_cast<int>(before.indexOf(u'|')));
+            edit->setFocus();
+            QApplication::clipboard()->setText(clipboard);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(edit->text(), QString(after).remove(u'|'));
+            QCOMPARE(edit->cursorPosition(), after.indexOf(u'|'));
+        }
     }
 
     void layout() {

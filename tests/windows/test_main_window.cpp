@@ -1,3 +1,4 @@
+#include "app/ErrorReport.h"
 #include "app/Main.h"
 #include "app/WindowGeometry.h"
 #include "panels/CallPanel.h"
@@ -166,6 +167,17 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("보낼 문자"));
         QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: Connection.WriteData errorred(0)"));
         Clock::setInstance(nullptr);
+    }
+
+    // The default error report speaks Korean: our own errors as they are,
+    // a library's English words only in brackets after a Korean sentence.
+    void errorReportIsKorean() {
+        TestPlatform platform;
+        QVERIFY(!RunGuarded(nullptr, [] { throw AppError(QStringLiteral("저장하지 못했습니다.")); }));
+        QVERIFY(!RunGuarded(nullptr, [] { throw std::runtime_error("boom"); }));
+        QVERIFY(RunGuarded(nullptr, [] {}));
+        QCOMPARE(platform.messages, (QStringList{QStringLiteral("저장하지 못했습니다."),
+                                                 QStringLiteral("처리 중 오류가 발생하였습니다.\n(boom)")}));
     }
 };
 
