@@ -2,7 +2,6 @@
 
 #include "link/PhraseList.h"
 #include "util/LineBreaks.h"
-#include "util/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,11 +82,9 @@ LocalFileRead load(LocalTextFile& file) {
     return result;
 }
 
-bool save(LocalTextFile& file, const QString& text, QString* error) {
+bool save(const LocalTextFile& file, const QString& text, QString* error) {
     if (!file.loaded)
         return true;
-    if (file.encoding == TextFile::Encoding::Cp949 && !TextCodec::fitsCp949(text))
-        file.encoding = TextFile::Encoding::Utf8Bom;
     return TextFile::write(file.path, text, file.encoding, error);
 }
 

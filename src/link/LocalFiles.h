@@ -45,11 +45,11 @@ QString messageFilePath(const QString& workDir);
 // added, replacing an older one, and the caller starts empty.
 LocalFileRead load(LocalTextFile& file);
 
-// Writes text atomically when the file was loaded, and does nothing otherwise.
-// Text code page 949 cannot carry is written as UTF-8 with a byte-order mark
-// (remembered for later writes) rather than losing characters. False with
-// error set when the write failed; the old file then stays.
-bool save(LocalTextFile& file, const QString& text, QString* error);
+// Writes text atomically in the encoding last read when the file was loaded,
+// and does nothing otherwise (text code page 949 cannot carry goes out as
+// UTF-8 with the mark). False with error set when the write failed; the old
+// file then stays.
+bool save(const LocalTextFile& file, const QString& text, QString* error);
 
 } // namespace LocalFiles
 

@@ -100,8 +100,6 @@ private slots:
         QVERIFY(writeFileBytes(work.send(), sendBytes));
 
         LocalLists lists(work.path());
-        if (QByteArray(QTest::currentDataTag()).startsWith("Notepad"))
-            QEXPECT_FAIL("", "the reader does not yet tell UTF-8 without a mark from code page 949", Abort);
         const LocalLists::Loaded loaded = lists.load();
         QCOMPARE(loaded.notices, QStringList());
         QCOMPARE(loaded.phrases, phrases);
