@@ -1,6 +1,10 @@
 #pragma once
 
+#include "util/LogRepeat.h"
+#include "util/RotatingLog.h"
+
 #include <QFrame>
+#include <optional>
 
 class LinkClient;
 class QLabel;
@@ -17,7 +21,9 @@ class MessagePanel : public QFrame {
 public:
     MessagePanel(LinkClient& link, const AgentSession& session, QWidget* parent = nullptr);
 
-    // Appends one log line, stamped with the local time.
+    // Appends one log line, stamped with the local time, to the log file
+    // "link.log" in the working folder and to the message box; the box skips
+    // a line that only repeats its last one (LogRepeat).
     void Display(const QString& text);
     // True when the message box holds text (an input of the button rule).
     bool hasMessage() const;
@@ -39,4 +45,8 @@ private:
     // What sending a message needs: the link it goes out on and the agent.
     LinkClient& m_link;
     const AgentSession& m_session;
+
+    // The log file, opened on the first line; the last line the box showed.
+    std::optional<RotatingLog> m_log;
+    LogRepeat::Shown m_lastShown;
 };
