@@ -6,6 +6,7 @@
 #include "link/LinkMessage.h"
 #include "panels/CallPanel.h"
 #include "platform/Platform.h"
+#include "records/Statements.h"
 #include "util/AgentSession.h"
 
 #include <QPlainTextEdit>
@@ -40,6 +41,15 @@ void CallPanel::bnClick(QPushButton* button) {
         return;
     // A syllable still being composed belongs to the memo that goes out.
     CommitComposition(mmCall);
+
+    // The phone side stores the memo with the call's record in code page 949;
+    // a character it cannot carry would lose the record while the console
+    // looked settled. Refuse it here and keep everything on screen.
+    const QString refused = Statements::refusal({mmCall->toPlainText()});
+    if (!refused.isEmpty()) {
+        Platform::instance().showMessage(window(), refused);
+        return;
+    }
 
     // Without the link the result would be lost while the console looked
     // settled: say so and keep the call, the customer and the memo on screen.

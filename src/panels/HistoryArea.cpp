@@ -140,8 +140,10 @@ bool HistoryArea::runView(RecordSet* records, const QString& sql) {
     const bool ok = records->open();
     QApplication::restoreOverrideCursor();
     // The statement itself, not the database's words; the view stays empty.
+    // Views are queried from link messages too (after the login answer), so
+    // the box must not hold up the link: it is shown without waiting.
     if (!ok)
-        Platform::instance().showMessage(window(), records->sql());
+        Platform::instance().notify(window(), records->sql());
     return ok;
 }
 

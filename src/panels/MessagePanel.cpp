@@ -8,6 +8,7 @@
 #include "link/LinkClient.h"
 #include "link/TextMessage.h"
 #include "panels/PanelParts.h"
+#include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "util/AgentSession.h"
 #include "util/LineBreaks.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -54,7 +56,18 @@ void MessagePanel::buildLayout() {
 }
 
 void MessagePanel::Display(const QString& text) {
-    mmSend->appendPlainText(QStringLiteral("%1: %2").arg(GetLTime5Str(), text));
+    const QDateTime now = Clock::instance().now();
+    const QString line = QStringLiteral("%1: %2").arg(GetLTime5Str(), text);
+    // The working folder is known once the window is made; the log follows it.
+    const QString path = m_session.LocalPath({QStringLiteral("link.log")});
+    if (!m_log || m_log->path() != path)
+        m_log.emplace(path);
+    m_log->append(line);
+
+    if (LogRepeat::isRepeat(m_lastShown, mmSend->document()->lastBlock().text(), text, now))
+        return;
+    mmSend->appendPlainText(line);
+    m_lastShown = {text, line, now};
 }
 
 bool MessagePanel::hasMessage() const {

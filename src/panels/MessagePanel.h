@@ -1,9 +1,12 @@
 #pragma once
 
+#include "util/LogRepeat.h"
+#include "util/RotatingLog.h"
 #include "util/TextFile.h"
 
 #include <QFrame>
 #include <functional>
+#include <optional>
 
 class CallState;
 class LinkClient;
@@ -26,7 +29,9 @@ public:
     // Where the recipient comes from (the customer panel's number field).
     void setNumberSource(std::function<QString()> source) { m_number = std::move(source); }
 
-    // Appends one log line, stamped with the local time.
+    // Appends one log line, stamped with the local time, to the log file
+    // "link.log" in the working folder and to the message box; the box skips
+    // a line that only repeats its last one (LogRepeat).
     void Display(const QString& text);
     // True when the message box holds text (an input of the button rule).
     bool hasMessage() const;
@@ -67,4 +72,8 @@ private:
     LinkClient& m_link;
     const AgentSession& m_session;
     std::function<QString()> m_number;
+
+    // The log file, opened on the first line; the last line the box showed.
+    std::optional<RotatingLog> m_log;
+    LogRepeat::Shown m_lastShown;
 };

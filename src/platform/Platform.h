@@ -14,6 +14,11 @@ public:
 
     // A plain modal message box with an OK button.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // The same box, shown without waiting for its answer: for failures met
+    // inside link and timer handlers, which must return at once so that the
+    // next event is handled while the agent reads. Notices appear one after
+    // another, in the order given.
+    virtual void notify(QWidget* parent, const QString& text) = 0;
     // A question box with Yes and Cancel; true only for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The open-file dialog; empty when cancelled.

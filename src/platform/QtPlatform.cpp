@@ -8,16 +8,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
-// A box on the heap, guarded: the window it belongs to may be closed and
-// deleted while it is open (a close request), and then takes the box with it.
-// A box on the stack would be freed twice.
-int runBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
-           QWidget* parent) {
-    QPointer<QMessageBox> box =
-        new QMessageBox(icon, QApplication::applicationName(), QString(), buttons, parent);
+// A box on the heap: the window it belongs to may be closed and deleted while
+// it is open (a close request), and then takes the box with it. A box on the
+// stack would be freed twice.
+QMessageBox* makeBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+                     QWidget* parent) {
+    auto* box = new QMessageBox(icon, QApplication::applicationName(), QString(), buttons, parent);
     // Statements and file names are shown as they are, never read as markup.
     box->setTextFormat(Qt::PlainText);
     const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
@@ -28,15 +28,50 @@ int runBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardBut
     box->setText(fitted.shown);
     if (fitted.cut)
         box->setDetailedText(text);
+    return box;
+}
+
+// Runs a box modally; guarded, since a close request may delete it with its window.
+int runBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+           QWidget* parent) {
+    QPointer<QMessageBox> box = makeBox(icon, text, buttons, parent);
     const int answer = box->exec();
     delete box.data();
     return answer;
+}
+
+// Notices waiting for their turn; one is on screen at a time.
+struct Notice {
+    QPointer<QWidget> parent;
+    bool hadParent = false;
+    QString text;
+};
+QList<Notice> g_notices;
+QPointer<QMessageBox> g_noticeShown;
+
+void showNextNotice() {
+    while (!g_noticeShown && !g_notices.isEmpty()) {
+        const Notice notice = g_notices.takeFirst();
+        if (notice.hadParent && !notice.parent)
+            continue; // its window has gone, and the notice with it
+        QMessageBox* box = makeBox(QMessageBox::NoIcon, notice.text, QMessageBox::Ok, notice.parent);
+        g_noticeShown = box;
+        // Answered, or deleted with its window: the next one follows.
+        QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+        QObject::connect(box, &QObject::destroyed, qApp, [] { QTimer::singleShot(0, qApp, showNextNotice); });
+        box->open(); // modal to its window, without an event loop of its own
+    }
 }
 
 } // namespace
 
 void QtPlatform::showMessage(QWidget* parent, const QString& text) {
     runBox(QMessageBox::NoIcon, text, QMessageBox::Ok, parent);
+}
+
+void QtPlatform::notify(QWidget* parent, const QString& text) {
+    g_notices.append({parent, parent != nullptr, text});
+    showNextNotice();
 }
 
 bool QtPlatform::confirm(QWidget* parent, const QString& text) {

@@ -13,6 +13,11 @@ void TestPlatform::showMessage(QWidget*, const QString& text) {
     messages << text;
 }
 
+void TestPlatform::notify(QWidget*, const QString& text) {
+    messages << text;
+    notices << text;
+}
+
 bool TestPlatform::confirm(QWidget*, const QString& text) {
     questions << text;
     return nextConfirmAnswers.isEmpty() ? true : nextConfirmAnswers.takeFirst();

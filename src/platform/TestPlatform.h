@@ -13,6 +13,8 @@ public:
     ~TestPlatform() override;
 
     void showMessage(QWidget* parent, const QString& text) override;
+    // Recorded in `messages` like a box, and in `notices`.
+    void notify(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
@@ -22,6 +24,8 @@ public:
     // What was shown, in order.
     QStringList messages;
     QStringList questions;
+    // The messages that were shown without waiting for an answer.
+    QStringList notices;
     QList<QUrl> openedUrls;
     QStringList fileDialogStartDirs;
     QStringList fileDialogFilters;

@@ -54,6 +54,7 @@ class PausedServer {
 public:
     explicit PausedServer(pid_t pid) : m_pid(pid) {
         ::kill(m_pid, SIGSTOP);
+        waitUntilStopped();
         m_watchdog = std::thread([this] {
             std::unique_lock lock(m_mutex);
             m_wake.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; });
@@ -70,6 +71,30 @@ public:
     }
 
 private:
+    // SIGSTOP reaches the server's threads asynchronously; on a busy machine a
+    // statement sent at once could still be answered. Wait until every thread
+    // of the server reports itself stopped (a few seconds at most).
+    void waitUntilStopped() const {
+        const QString tasks = u"/proc/%1/task"_s.arg(m_pid);
+        for (int i = 0; i < 500; ++i) {
+            bool allStopped = true;
+            const QStringList ids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString& id : ids) {
+                QFile stat(tasks + u'/' + id + u"/stat"_s);
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray text = stat.readAll();
+                const qsizetype end = text.lastIndexOf(')');
+                const char state = end >= 0 && end + 2 < text.size() ? text.at(end + 2) : '?';
+                if (state != 'T' && state != 't')
+                    allStopped = false;
+            }
+            if (allStopped && !ids.isEmpty())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     pid_t m_pid;
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -15,22 +15,30 @@
 #include "platform/CloseRequest.h"
 #include "platform/TestPlatform.h"
 #include "records/EditCalledData.h"
+#include "records/RecordSet.h"
+#include "support/ClosedPort.h"
 #include "support/OfflineConsole.h"
 #include "util/AgentSession.h"
+#include "util/TextCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -69,6 +77,29 @@ QString enabledButtons(const TfmMain& m) {
             names.append(b->objectName());
     }
     return names.join(u' ');
+}
+
+// The message box on screen, if any.
+QMessageBox* visibleBox() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+// Answers every box as the agent would, the ones that follow included; the
+// texts of the boxes answered.
+QStringList answerBoxes() {
+    QStringList texts;
+    for (int i = 0; i < 100; ++i) {
+        if (QMessageBox* box = visibleBox()) {
+            texts << (box->detailedText().isEmpty() ? box->text() : box->detailedText());
+            box->button(QMessageBox::Ok)->click();
+        }
+        QTest::qWait(10);
+    }
+    return texts;
 }
 
 const QColor kRed(0xFF, 0x00, 0x00);
@@ -561,6 +592,112 @@ private slots:
         QCOMPARE(m.callState().CallStatus, csConnected);
         QCOMPARE(m.callState().OldCallStatus, csCalling);
         QCOMPARE(enabledButtons(m), QStringLiteral("bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber"));
+    }
+
+    // A login answer whose history views fail (no database) shows the failed
+    // statements; while the first box is up, the phone's reports keep moving
+    // the console. The boxes then follow one another, each statement once.
+    void reportsGoOnWhileAFailureBoxIsUp() {
+        m_session.MyUCode.clear();
+        TfmMain& m = freshWindow();
+        Platform::setInstance(nullptr); // the real boxes
+        // Answers stuck boxes now and then, so that a link held up behind one
+        // fails this test instead of hanging it.
+        QTimer unstick;
+        connect(&unstick, &QTimer::timeout, this, [] {
+            if (QMessageBox* box = visibleBox())
+                box->button(QMessageBox::Ok)->click();
+        });
+        unstick.start(10000);
+
+        m_sim->sendToAll(text(QStringLiteral("pclogin"), {QStringLiteral("A1001"),
+                                                          QStringLiteral("1"),
+                                                          {},
+                                                          {},
+                                                          {},
+                                                          QStringLiteral("1"),
+                                                          QStringLiteral("김민지")}));
+        QTRY_VERIFY(visibleBox());
+        const QString offhook = text(QStringLiteral("offhook"), {});
+        const QString connect = text(QStringLiteral("connect"), {});
+        for (int i = 0; i < 1000; ++i)
+            m_sim->sendToAll(i % 2 ? connect : offhook);
+        QTRY_COMPARE(m.callState().OldCallStatus, csCalling);
+        QTRY_COMPARE(m.callState().CallStatus, csConnected);
+        const bool boxStillUp = visibleBox() != nullptr;
+        const QStringList answered = answerBoxes();
+        unstick.stop();
+        Platform::setInstance(m_platform);
+        QVERIFY(boxStillUp);
+        QCOMPARE(enabledButtons(m), QStringLiteral("bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber"));
+        QCOMPARE(answered, (QStringList{m.history().Q1_Called->sql(), m.history().Q1_Ring->sql(),
+                                        m.history().Q1_SMS->sql()}));
+        QVERIFY(!visibleBox());
+    }
+
+    // A memo code page 949 cannot carry would leave the call without its
+    // record: the result is refused with the Korean message before anything
+    // goes out, and the call, the customer and the memo stay on screen. Rare
+    // code page 949 syllables pass.
+    void memoThatCannotBeStored() {
+        TfmMain& m = freshWindow();
+        feed(m, QStringLiteral("login||1; pcresult|a|b|c|d|1111; offhook; connect"));
+        feed(m, QStringLiteral("reqdata||01012345678|정하늘|||"));
+        const QString typed = QStringLiteral("상담 완료 \U0001F600 다음 주");
+        const QString memo = QStringLiteral("웻지감자 둘쨰날 똠양꿍");
+        m.call().mmCall->setPlainText(typed);
+        m_platform->messages.clear();
+        markSent();
+        QTest::mouseClick(m.call().bn[1], Qt::LeftButton);
+        QCOMPARE(m_platform->messages, QStringList{TextCodec::unencodableMessage(typed)});
+        QTest::qWait(50);
+        QCOMPARE(m_sim->received().size(), m_base);
+        QCOMPARE(m.callState().CallStatus, csConnected);
+        QCOMPARE(m.customer().et[0]->text(), QStringLiteral("010-1234-5678"));
+        QCOMPARE(m.customer().et[1]->text(), QStringLiteral("정하늘"));
+        QCOMPARE(m.call().mmCall->toPlainText(), typed);
+
+        m.call().mmCall->setPlainText(memo);
+        QTest::mouseClick(m.call().bn[1], Qt::LeftButton);
+        QCOMPARE(sent(2).last(),
+                 text(QStringLiteral("btncall"), {m_session.MyUCode, QStringLiteral("2"), memo}));
+        QCOMPARE(m.callState().CallStatus, csNone);
+        QCOMPARE(m_platform->messages.size(), 1);
+    }
+
+    // Fifty thousand unreadable texts: the box keeps one log line per few
+    // seconds, not one per text, and the log file rotates within its bound.
+    void floodOfUnreadableTexts() {
+        FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
+        Clock::setInstance(&clock);
+        for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("link.log*")}))
+            QFile::remove(m_dir.filePath(name));
+        TfmMain& m = freshWindow();
+        for (int i = 0; i < 50000; ++i) {
+            if (i == 25000)
+                clock.set(clock.now().addSecs(10));
+            m.WSClientMessage(nullptr, i % 2 ? QStringLiteral("not json") : QStringLiteral("{\"cmd\":"));
+        }
+        Clock::setInstance(nullptr);
+        const QString line = QStringLiteral("Connection.WriteData errorred(0)");
+        QCOMPARE(m.message().mmSend->toPlainText(),
+                 QStringLiteral("10:00:00.000: %1\n10:00:10.000: %1").arg(line));
+
+        const QStringList files = QDir(m_dir.path()).entryList({QStringLiteral("link.log*")}, QDir::Files);
+        QCOMPARE(files, (QStringList{QStringLiteral("link.log"), QStringLiteral("link.log.1")}));
+        qint64 total = 0;
+        for (const QString& name : files) {
+            const qint64 size = QFileInfo(m_dir.filePath(name)).size();
+            QVERIFY(size > 0 && size <= 1024 * 1024);
+            total += size;
+        }
+        QVERIFY(total > 1024 * 1024); // every line went to the file until it rotated
+        QFile newest(m_dir.filePath(QStringLiteral("link.log")));
+        QVERIFY(newest.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = newest.readAll().split('\n');
+        QCOMPARE(lines.size() > 2 ? lines.at(lines.size() - 2) : QByteArray(),
+                 QStringLiteral("10:00:10.000: %1").arg(line).toUtf8());
+        QCOMPARE(lines.last(), QByteArray()); // whole lines only
     }
 
     void closeRequest() {

@@ -155,7 +155,8 @@ private slots:
     }
 
     // An unreadable link text leaves one log line: time with milliseconds, a
-    // colon, a blank and the text, as the last line of the message box.
+    // colon, a blank and the text, as the last line of the message box. More
+    // of them within a few seconds add no line; later ones add one again.
     void unreadableLinkTextIsLogged() {
         TestPlatform platform;
         FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3, 7)));
@@ -165,10 +166,13 @@ private slots:
         for (const QString& text : {QStringLiteral("not json"), QStringLiteral("[1,2]"), QString()})
             main.WSClientMessage(nullptr, text);
         main.WSClientMessage(nullptr, QStringLiteral("{\"cmd\":7}")); // an object: not logged
-        const QStringList lines = main.message().mmSend->toPlainText().split(u'\n');
-        QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.first(), QStringLiteral("보낼 문자"));
-        QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: Connection.WriteData errorred(0)"));
+        const QString logged = QStringLiteral("Connection.WriteData errorred(0)");
+        QCOMPARE(main.message().mmSend->toPlainText().split(u'\n'),
+                 (QStringList{QStringLiteral("보낼 문자"), QStringLiteral("09:05:03.007: ") + logged}));
+        clock.set(clock.now().addSecs(6));
+        main.WSClientMessage(nullptr, QStringLiteral("not json"));
+        QCOMPARE(main.message().mmSend->toPlainText().split(u'\n').last(),
+                 QStringLiteral("09:05:09.007: ") + logged);
         Clock::setInstance(nullptr);
     }
 
