@@ -3,11 +3,17 @@
 //   - outgoing calls, statement to a ready model (rows fetched, first screen
 //     of cells read): our record set and model, the mariadb client with
 //     --batch --raw to /dev/null, and QSqlQueryModel over Qt's MySQL driver;
+//   - the same statement in pairs run back to back: every cell decoded by
+//     us against the client piped through iconv to UTF-16, and our model
+//     against QSqlQueryModel on a connection in euckr, as ours;
+//   - the memory held while a million rows are queried again;
 //   - the grid over a million rows: first paint, a jump to the end, paging;
 //   - the incoming views over a million calls with and without the index on
 //     called (number, Id).
 // The summary at the end gives the ratios. Start it through run-history-bench.sh.
 #include "HistorySeed.h"
+#include "MariadbClient.h"
+#include "PairedRuns.h"
 
 #include "records/Connection.h"
 #include "records/HistoryGrid.h"
@@ -19,6 +25,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QMap>
@@ -26,10 +33,13 @@
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 
 #include <cstdio>
+#include <map>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +55,7 @@ struct Setup {
 };
 Setup g_setup;
 Connection* g_db = nullptr;
+const MariadbClient* g_client = nullptr;
 QDate g_today;
 
 const QString kUser = u"kestrova"_s;
@@ -91,6 +102,31 @@ long residentBytes() {
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The process's peak resident memory since the last resetPeakResident().
+long peakResidentBytes() {
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() * 1024;
+    }
+    return 0;
+}
+
+bool resetPeakResident() {
+    QFile clear(u"/proc/self/clear_refs"_s);
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Decodes every cell of every column to text, as the client and iconv do.
+void decodeAllCells(const RecordSet& records) {
+    for (int r = 0; r < records.rowCount(); ++r) {
+        for (int c = 0; c < records.columnCount(); ++c)
+            benchmark::DoNotOptimize(records.text(r, c));
+    }
 }
 
 void ours(benchmark::State& state, int rows, bool allCells) {
@@ -142,29 +178,130 @@ void qsql(benchmark::State& state, int rows, bool allCells) {
 void client(benchmark::State& state, int rows, const QString& sql) {
     if (rows > 0)
         grow(state, rows);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"MYSQL_PWD"_s, kPassword);
-    const QStringList args{u"--no-defaults"_s,
-                           u"--protocol=tcp"_s,
-                           u"-h"_s + g_setup.host,
-                           u"-P"_s + QString::number(g_setup.port),
-                           u"-u"_s + kUser,
-                           u"--default-character-set=euckr"_s,
-                           u"--batch"_s,
-                           u"--raw"_s,
-                           kDatabase,
-                           u"-e"_s + sql};
+    QString error;
     for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(u"mariadb"_s, args);
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError(
-                qPrintable(u"mariadb failed: "_s + QString::fromLocal8Bit(process.readAllStandardError())));
+        if (!g_client->run(sql, MariadbClient::Output::Discard, &error)) {
+            state.SkipWithError(qPrintable(error));
             break;
         }
     }
+}
+
+// Times one run of `work` in milliseconds.
+template <typename Fn> double timed(Fn&& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// User and system CPU milliseconds of this process, or of its finished children.
+double cpuMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Pairs run back to back for one size, and the client's row count.
+struct Paired {
+    PairedRuns decoded;    // ours, every cell decoded | mariadb | iconv -t UTF-16
+    PairedRuns decodedCpu; // the CPU of the same: this process | the client and iconv
+    PairedRuns euckr;      // ours, first screen | QSqlQueryModel on euckr, first screen
+    long long clientRows = -1;
+};
+std::map<int, Paired> g_paired;
+
+// Each repetition runs every side once, ours first, and records both times.
+void paired(benchmark::State& state, int rows, int repetitions) {
+    grow(state, rows);
+    const QString sql = calledStatement();
+    RecordSet records(*g_db);
+    HistoryModel model(records, HistoryGrid::calledColumns());
+    QSqlDatabase euckr = QSqlDatabase::database(u"bench-euckr"_s);
+    QSqlQueryModel reference;
+    Paired& out = g_paired[rows];
+    QString error;
+    auto fail = [&state](const QString& why) { state.SkipWithError(qPrintable(why)); };
+    for (auto _ : state) {
+        for (int i = 0; i < repetitions; ++i) {
+            records.setSql(sql);
+            bool ok = true;
+            const double cpuBefore = cpuMs(RUSAGE_SELF);
+            const double ours = timed([&] {
+                ok = records.open();
+                decodeAllCells(records);
+            });
+            if (!ok || records.rowCount() != rows)
+                return fail(u"ours: "_s + records.lastError() + u" rows "_s +
+                            QString::number(records.rowCount()));
+            const double oursCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
+            records.close();
+            const double childrenBefore = cpuMs(RUSAGE_CHILDREN);
+            const double client =
+                timed([&] { ok = g_client->run(sql, MariadbClient::Output::Utf16, &error); });
+            if (!ok)
+                return fail(error);
+            out.decoded.add(ours, client);
+            out.decodedCpu.add(oursCpu, cpuMs(RUSAGE_CHILDREN) - childrenBefore);
+
+            const double oursScreen = timed([&] {
+                ok = records.open();
+                readFirstScreen(model);
+            });
+            if (!ok)
+                return fail(records.lastError());
+            records.close();
+            const double qsqlScreen = timed([&] {
+                reference.setQuery(sql, euckr);
+                while (reference.canFetchMore())
+                    reference.fetchMore();
+                readFirstScreen(reference);
+            });
+            if (reference.lastError().isValid() || reference.rowCount() != rows)
+                return fail(u"QSqlQueryModel (euckr): "_s + reference.lastError().text());
+            reference.clear();
+            out.euckr.add(oursScreen, qsqlScreen);
+        }
+    }
+    out.clientRows = g_client->countRows(sql, &error);
+    if (out.clientRows != rows)
+        fail(u"mariadb returned "_s + QString::number(out.clientRows) + u" rows "_s + error);
+}
+
+// Memory while the view's rows are queried again: the bytes the record set
+// holds before and after, and the growth of the process's peak resident
+// memory during the refresh.
+struct Requery {
+    int rows = 0;
+    std::size_t heldBefore = 0;
+    std::size_t heldAfter = 0;
+    long residentBefore = 0;
+    long peakDuring = 0;
+    long residentAfter = 0;
+};
+Requery g_requery;
+
+void requery(benchmark::State& state, int rows) {
+    grow(state, rows);
+    RecordSet records(*g_db);
+    records.setSql(calledStatement());
+    if (!records.open())
+        return state.SkipWithError(qPrintable(records.lastError()));
+    for (auto _ : state) {
+        g_requery.rows = rows;
+        g_requery.heldBefore = records.memoryUsage();
+        g_requery.residentBefore = residentBytes();
+        if (!resetPeakResident())
+            return state.SkipWithError("cannot reset the peak resident memory");
+        if (!records.refresh())
+            return state.SkipWithError(qPrintable(records.lastError()));
+        g_requery.peakDuring = peakResidentBytes();
+        g_requery.heldAfter = records.memoryUsage();
+        g_requery.residentAfter = residentBytes();
+    }
+    if (records.rowCount() != rows)
+        state.SkipWithError("wrong row count");
 }
 
 // The grid over the rows of the largest size: the query with the view
@@ -295,6 +432,7 @@ public:
                 std::printf("%9d ours %9.1f  QSqlQueryModel %9.1f  ratio %5.2f\n", rows, o, q, o / q);
             }
         }
+        printPaired();
         std::printf("\nGrid over %d rows (median ms): query with view %.1f (query alone %.1f), "
                     "jump to end %.1f, page down %.1f\n",
                     g_setup.sizes.last(), ms(u"grid/query+first-paint"_s),
@@ -313,6 +451,53 @@ public:
     }
 
 private:
+    static QByteArray spread(const Spread& s, int decimals) {
+        return QString(u"%1 / %2 / %3"_s)
+            .arg(s.min, 0, 'f', decimals)
+            .arg(s.median, 0, 'f', decimals)
+            .arg(s.max, 0, 'f', decimals)
+            .toUtf8();
+    }
+
+    static void printPaired() {
+        if (g_paired.empty())
+            return;
+        std::printf(
+            "\nPaired runs, each pair back to back (ms and ratio ours/reference as min / median / max):\n");
+        std::printf("%9s %6s %5s %27s %27s %20s %9s\n", "rows", "pairs", "", "ours", "reference", "ratio",
+                    "rows ref");
+        for (const auto& [rows, p] : g_paired) {
+            std::printf("%9d %6zu %5s %27s %27s %20s %9lld\n", rows, p.decoded.ours.size(), "all",
+                        spread(p.decoded.oursSpread(), 1).constData(),
+                        spread(p.decoded.referenceSpread(), 1).constData(),
+                        spread(p.decoded.ratioSpread(), 2).constData(), p.clientRows);
+            std::printf("%9s %6zu %5s %27s %27s %20s\n", "", p.decodedCpu.ours.size(), "cpu",
+                        spread(p.decodedCpu.oursSpread(), 1).constData(),
+                        spread(p.decodedCpu.referenceSpread(), 1).constData(),
+                        spread(p.decodedCpu.ratioSpread(), 2).constData());
+            std::printf("%9s %6zu %5s %27s %27s %20s\n", "", p.euckr.ours.size(), "30",
+                        spread(p.euckr.oursSpread(), 1).constData(),
+                        spread(p.euckr.referenceSpread(), 1).constData(),
+                        spread(p.euckr.ratioSpread(), 2).constData());
+        }
+        std::printf(
+            "  all: open and every cell decoded to text | mariadb --batch --raw | iconv -f CP949 -t UTF-16\n"
+            "  cpu: the CPU time of the same: this process | the client and iconv processes (not the "
+            "server's)\n"
+            "   30: open and the first 30 rows read through the model | QSqlQueryModel on a euckr "
+            "connection, fetched to the end, first 30 rows read\n");
+        if (g_requery.rows > 0) {
+            const double mib = 1024.0 * 1024.0;
+            std::printf("\nQuerying %d rows again: the record set holds %.1f MiB before and %.1f MiB after; "
+                        "both are alive until the new rows are complete (%.1f MiB). Resident memory %.1f MiB "
+                        "before, peak %.1f MiB during (+%.1f), %.1f MiB after.\n",
+                        g_requery.rows, g_requery.heldBefore / mib, g_requery.heldAfter / mib,
+                        (g_requery.heldBefore + g_requery.heldAfter) / mib, g_requery.residentBefore / mib,
+                        g_requery.peakDuring / mib, (g_requery.peakDuring - g_requery.residentBefore) / mib,
+                        g_requery.residentAfter / mib);
+        }
+    }
+
     static double msPer(benchmark::TimeUnit unit) {
         switch (unit) {
         case benchmark::kNanosecond:
@@ -386,6 +571,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_history: QMYSQL: %s\n", qPrintable(qdb.lastError().text()));
         return 1;
     }
+    // The same driver on a connection in our character set: Qt opens it in
+    // utf8mb4, so the rows arrive as the server's euckr bytes only after this.
+    QSqlDatabase euckr = QSqlDatabase::cloneDatabase(qdb, u"bench-euckr"_s);
+    if (!euckr.open() || !QSqlQuery(euckr).exec(u"SET NAMES euckr"_s)) {
+        std::fprintf(stderr, "bench_history: QMYSQL euckr: %s\n", qPrintable(euckr.lastError().text()));
+        return 1;
+    }
+    const MariadbClient mariadb(g_setup.host, g_setup.port, kUser, kPassword, kDatabase);
+    g_client = &mariadb;
 
     add(u"client/connect-only"_s, g_setup.repetitions,
         [](benchmark::State& s) { client(s, 0, u"SELECT 1;"_s); });
@@ -401,8 +595,12 @@ int main(int argc, char** argv) {
             add(u"called-all-cells/qsqlquerymodel/"_s + n, reps,
                 [rows](benchmark::State& s) { qsql(s, rows, true); });
         }
+        // In the same place as the size's other runs: the table only grows.
+        const int pairs = qMax(5, g_setup.repetitions);
+        add(u"paired/"_s + n, 1, [rows, pairs](benchmark::State& s) { paired(s, rows, pairs); });
     }
     const int largest = g_setup.sizes.last();
+    add(u"requery/"_s + QString::number(largest), 1, [largest](benchmark::State& s) { requery(s, largest); });
     add(u"grid/query+first-paint"_s, g_setup.repetitionsLargest,
         [largest](benchmark::State& s) { grid(s, largest, 0); });
     add(u"grid/jump-to-end"_s, g_setup.repetitions, [largest](benchmark::State& s) { grid(s, largest, 1); });

@@ -3,7 +3,13 @@
 // dispatch, state and button update) offscreen.
 #include "app/Main.h"
 #include "link/LinkMessage.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopBar.h"
 #include "platform/TestPlatform.h"
+#include "util/AgentSession.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -44,8 +50,9 @@ BENCHMARK(codecWrite);
 // Alternating state reports, so every message changes the state and the buttons.
 void windowStateReports(benchmark::State& state) {
     TestPlatform platform;
-    TfmMain main;
-    main.phoneLoginYN = true;
+    AgentSession session;
+    TfmMain main(session);
+    main.callState().setPhoneLogin(true);
     const QString reports[2] = {kReport, LinkMessage::make(QStringLiteral("idle")).toText()};
     int i = 0;
     for (auto _ : state)
@@ -56,7 +63,8 @@ BENCHMARK(windowStateReports);
 
 void windowCustomerRecords(benchmark::State& state) {
     TestPlatform platform;
-    TfmMain main;
+    AgentSession session;
+    TfmMain main(session);
     for (auto _ : state)
         main.WSClientMessage(nullptr, kCustomer);
     state.SetItemsProcessed(state.iterations());

@@ -7,8 +7,10 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev libqt6sql6-mysql libbenchmark-dev
   libmariadb-dev mariadb-server mariadb-client
+  libxlsxwriter-dev python3-openpyxl
   xvfb xauth x11-utils imagemagick fonts-noto-cjk
   libgl-dev libxkbcommon-dev
+  g++-mingw-w64-x86-64
 )
 
 missing=()

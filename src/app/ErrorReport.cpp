@@ -15,7 +15,10 @@ bool RunGuarded(QWidget* parent, const std::function<void()>& step) {
     } catch (const AppError& error) {
         ReportError(parent, error.text());
     } catch (const std::exception& error) {
-        ReportError(parent, QString::fromLocal8Bit(error.what()));
+        // The library's own words (English) follow a Korean sentence.
+        ReportError(
+            parent,
+            QStringLiteral("처리 중 오류가 발생하였습니다.\n(%1)").arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
         ReportError(parent, QStringLiteral("알 수 없는 오류가 발생하였습니다."));
     }

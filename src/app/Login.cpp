@@ -1,8 +1,9 @@
 #include "app/Login.h"
 
+#include "app/SingleLineValidator.h"
 #include "platform/Platform.h"
 #include "records/DirectoryLookup.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -31,7 +32,7 @@ std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString&
     return std::nullopt;
 }
 
-TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
+TfmLogin::TfmLogin(AgentSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
     setObjectName(QStringLiteral("fmLogin"));
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -52,6 +53,7 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
         edit->setAlignment(Qt::AlignCenter);
+        edit->setValidator(new SingleLineValidator(edit));
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
@@ -114,11 +116,11 @@ void TfmLogin::bnOKClick() {
         return;
     }
 
-    const DirectoryAnswer answer = LookUpAgent(etId->text(), etPassword->text());
+    const DirectoryAnswer answer = LookUpAgent(etId->text(), etPassword->text(), etPhone->text());
     switch (answer.outcome) {
     case DirectoryAnswer::Found:
-        MyHost = answer.ip;
-        MyPhone = etPhone->text();
+        m_session.MyHost = answer.ip;
+        m_session.MyPhone = etPhone->text();
         accept();
         return;
     case DirectoryAnswer::NotFound:

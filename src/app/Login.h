@@ -7,6 +7,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+struct AgentSession;
 
 // Which sign-in field failed its length check, with the message to show.
 struct SignInProblem {
@@ -20,12 +21,12 @@ std::optional<SignInProblem> CheckSignInFields(const QString& id, const QString&
                                                const QString& phone);
 
 // The sign-in dialog: ID, password and handset number, checked against the
-// directory database.
+// directory database. A successful sign-in sets the session's MyHost and MyPhone.
 class TfmLogin : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfmLogin(QWidget* parent = nullptr);
+    explicit TfmLogin(AgentSession& session, QWidget* parent = nullptr);
 
     QLineEdit* etId = nullptr;
     QLineEdit* etPassword = nullptr;
@@ -42,5 +43,6 @@ protected:
 
 private:
     void FormShow();
+    AgentSession& m_session;
     QWidget* m_buttonRow = nullptr;
 };

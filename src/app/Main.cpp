@@ -3,67 +3,43 @@
 
 #include "app/WindowGeometry.h"
 #include "link/LinkClient.h"
-#include "platform/Clock.h"
+#include "panels/CallPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/MessagePanel.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "records/RecordSet.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QDir>
-#include <QLayout>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QTableView>
 
-TfmMain* fmMain = nullptr;
-
-TfmMain::TfmMain(QWidget* parent) : QWidget(parent) {
+TfmMain::TfmMain(AgentSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     m_c1 = new Connection;
-    Q1_Called = new RecordSet(*m_c1);
-    Q1_Ring = new RecordSet(*m_c1);
-    Q1_SMS = new RecordSet(*m_c1);
-    Q1_Temp = new RecordSet(*m_c1);
-    Q1_UserData = new RecordSet(*m_c1);
     m_link = new LinkClient(this);
     buildLayout();
-    setupCallControls();
-    setupResultButtons();
-    setupCustomerPanel();
+    connectPanels();
     FormCreate();
 }
 
 TfmMain::~TfmMain() {
-    if (fmMain == this)
-        fmMain = nullptr;
     m_link->deactivate();
-    for (RecordSet* rs : {Q1_Called, Q1_Ring, Q1_SMS, Q1_Temp, Q1_UserData})
-        delete rs;
+    delete m_history; // its record sets go before the connection they run on
     delete m_c1;
 }
 
+void TfmMain::setEditCalledData(TfmEditCalledData* dialog) {
+    m_editDialog = dialog;
+    m_history->setEditDialog(dialog);
+}
+
 void TfmMain::FormCreate() {
-    CurDir = QDir::currentPath();
-    mmCall->clear();
-    mmSend->clear();
-
-    const QDateTime now = Clock::instance().now();
-    for (QDateEdit* from : {dpCalledFrom, dpRingFrom, dpSMSFrom})
-        from->setDate(now.addDays(-1).date());
-    for (QDateEdit* to : {dpCalledTo, dpRingTo, dpSMSTo})
-        to->setDate(now.date());
-
-    Key_Called_Sort = QStringLiteral("Id");
-    Id_Called_Sort = QStringLiteral("ASC");
-    for (TPage& p : Page)
-        p = TPage{};
-
-    PageControl->setCurrentIndex(0);
+    m_session.CurDir = QDir::currentPath();
+    m_call->clearMemo();
+    m_message->clearMessage();
+    m_history->resetPeriods();
 
     // The window's size and place follow on the first showing, once the
     // layouts have given every part its height (ApplyFirstGeometry).
@@ -73,6 +49,7 @@ void TfmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        m_history->setWindowShown(true);
         ApplyFirstGeometry();
         FormShow();
     }
@@ -80,12 +57,10 @@ void TfmMain::showEvent(QShowEvent* event) {
 
 void TfmMain::ApplyFirstGeometry() {
     // Height from the outgoing-calls grid, width from the screen, centred.
-    // The history pages share one area and only the current page is laid
-    // out, so the grid's height is that area less its filter bar.
     const QSize screen = Platform::instance().screenSize();
-    const int wanted = WindowGeometry::wantedGridHeight(screen.height(), kGridHeaderHeight, kGridRowHeight);
-    const int gridHeight = PageControl->currentWidget()->height() - kBarHeight;
-    setGeometry(WindowGeometry::mainWindowGeometry(screen, height(), gridHeight, wanted));
+    const int wanted = WindowGeometry::wantedGridHeight(screen.height(), HistoryArea::kGridHeaderHeight,
+                                                        HistoryArea::kGridRowHeight);
+    setGeometry(WindowGeometry::mainWindowGeometry(screen, height(), m_history->gridAreaHeight(), wanted));
 }
 
 void TfmMain::FormShow() {
@@ -98,38 +73,26 @@ void TfmMain::FormShow() {
     QApplication::clipboard()->clear();
     ReSizeButtons();
     StartWebSocketSClient();
-    SetCallStatus(csNone);
+    m_call->SetCallStatus(csNone);
     ButtonsEnabled();
-    mmCall->setFocus();
+    m_call->focusMemo();
 }
 
 bool TfmMain::connectDatabase() {
-    return connectCompany(*m_c1, *Q1_Temp);
+    RecordSet temp(*m_c1);
+    return connectCompany(*m_c1, m_session.MyHost, temp);
 }
 
 void TfmMain::CreateFolder() {
-    for (const QString& path : {LocalPath(), LocalPath({QStringLiteral("rec")}),
-                                LocalPath({QStringLiteral("sms")}), LocalPath({QStringLiteral("db")})}) {
+    for (const QString& path :
+         {m_session.LocalPath(), m_session.LocalPath({QStringLiteral("rec")}),
+          m_session.LocalPath({QStringLiteral("sms")}), m_session.LocalPath({QStringLiteral("db")})}) {
         QDir().mkpath(path); // a folder that cannot be made is skipped
     }
 }
 
 void TfmMain::ReSizeButtons() {
-    // bn1..bn5 and three dialling buttons take the average width of the six
-    // result buttons; bn6 fills the rest of its row. A few rounds let the
-    // row's layout settle on one common width.
-    for (int round = 0; round < 4; ++round) {
-        pnResult->layout()->activate();
-        int sum = 0;
-        for (QPushButton* b : bn)
-            sum += b->width();
-        const int w = sum / 6;
-        if (w == bn[0]->width())
-            break;
-        bn[0]->setFixedWidth(w);
-        for (QPushButton* b : {bn[1], bn[2], bn[3], bn[4], bnCallStart, bnCallWorkout, bnCallBreak})
-            b->setFixedWidth(bn[0]->width());
-    }
+    m_call->ReSizeButtons();
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event) {

@@ -4,15 +4,15 @@
 #include "link/LinkClient.h"
 #include "link/LinkMessage.h"
 #include "link/ResultRequest.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/TopBar.h"
 #include "records/EditCalledData.h"
+#include "util/AgentSession.h"
 #include "util/Develop.h"
-#include "util/Globals.h"
 
-#include <QComboBox>
 #include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -33,106 +33,95 @@ bool yes(const QString& value) {
 // The result editing dialog's buttons 1 to 4 take the phone's four captions.
 // The dialog is created with the other windows; before that (or in a test that
 // makes only the main window) there is nothing to label.
-void ApplyResultCaptionsToEditDialog(const QStringList& captions) {
-    if (!fmEditCalledData)
+void ApplyResultCaptionsToEditDialog(TfmEditCalledData* dialog, const QStringList& captions) {
+    if (!dialog)
         return;
     for (int i = 0; i < 4; ++i)
-        fmEditCalledData->bn[static_cast<size_t>(i)]->setText(captions.at(i));
+        dialog->bn[static_cast<size_t>(i)]->setText(captions.at(i));
 }
 
 void onReqData(TfmMain& m, const QJsonObject& msg) {
-    m.et[0]->setText(AddToHiphone(field(msg, 2))); // its change handler runs ButtonsEnabled
-    for (int i = 1; i < 5; ++i)
-        m.et[static_cast<size_t>(i)]->setText(field(msg, i + 2));
+    m.customer().setCustomer(AddToHiphone(field(msg, 2)), // its change runs ButtonsEnabled
+                             {field(msg, 3), field(msg, 4), field(msg, 5), field(msg, 6)});
 }
 
 void onOffHook(TfmMain& m, const QJsonObject&) {
-    m.mmCall->clear();
-    m.SetCallStatus(csCalling);
+    m.call().clearMemo();
+    m.call().SetCallStatus(csCalling);
     m.ButtonsEnabled();
 }
 
 void onConnect(TfmMain& m, const QJsonObject&) {
-    m.SetCallStatus(csConnected);
+    m.call().SetCallStatus(csConnected);
     m.ButtonsEnabled();
 }
 
 void onIdle(TfmMain& m, const QJsonObject&) {
-    if (m.CallStatus == csNone)
+    if (m.callState().CallStatus == csNone)
         return;
-    m.SetCallStatus(csHangUp);
+    m.call().SetCallStatus(csHangUp);
     m.ButtonsEnabled();
 }
 
 void onLogin(TfmMain& m, const QJsonObject& msg) {
-    m.phoneLoginYN = yes(field(msg, 2));
+    m.callState().setPhoneLogin(yes(field(msg, 2)));
     m.ButtonsEnabled();
 }
 
 void onStart(TfmMain& m, const QJsonObject&) {
-    m.phoneStartYN = true;
+    m.callState().setPhoneStart(true);
     m.ButtonsEnabled();
 }
 
 void onUpdateResult(TfmMain& m, const QJsonObject&) {
-    m.SetCallStatus(csNone);
+    m.call().SetCallStatus(csNone);
     m.ButtonsEnabled();
 }
 
 void onBreak(TfmMain& m, const QJsonObject&) {
-    m.phoneStartYN = false;
+    m.callState().setPhoneStart(false);
     m.ButtonsEnabled();
 }
 
 void onWorkout(TfmMain& m, const QJsonObject&) {
-    m.phoneLoginYN = false; // automatic dialling keeps its flag
-    m.SetCallStatus(csNone);
+    m.callState().setPhoneLogin(false); // automatic dialling keeps its flag
+    m.call().SetCallStatus(csNone);
     m.ButtonsEnabled();
 }
 
 void onNothing(TfmMain&, const QJsonObject&) {}
 
 void onReqResult(TfmMain& m, const QJsonObject& msg) {
-    for (int i = 1; i <= 4; ++i)
-        m.bn[static_cast<size_t>(i - 1)]->setText(field(msg, i));
-}
-
-QString userLabel() {
-    return QStringLiteral("%1[%2]").arg(MyUCode, MyName);
+    m.call().setPhoneResultCaptions({field(msg, 1), field(msg, 2), field(msg, 3), field(msg, 4)});
 }
 
 void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg) {
+    AgentSession& agent = m.session();
     const QString ucode = field(msg, 1);
     if (ucode.isEmpty() || !yes(field(msg, 2))) {
-        MyUCode.clear();
-        m.lnUserInfor->setText(userLabel());
+        agent.MyUCode.clear();
+        m.topBar().showUser(agent.MyUCode, agent.MyName);
         return;
     }
-    MyUCode = ucode;
-    MyName = field(msg, 7);
-    m.phoneLoginYN = yes(field(msg, 6));
-    m.lnUserInfor->setText(userLabel());
+    agent.MyUCode = ucode;
+    agent.MyName = field(msg, 7);
+    m.callState().setPhoneLogin(yes(field(msg, 6)));
+    m.topBar().showUser(agent.MyUCode, agent.MyName);
     m.ButtonsEnabled();
     LinkClient::writeOn(connection, ResultItemRequest(msg));
-    m.QueryAll();
+    m.history().QueryAll();
 }
 
-void onPcResult(TfmMain& m, const QJsonObject& msg) {
+void onPcResult(TfmMain& m, TfmEditCalledData* dialog, const QJsonObject& msg) {
     QStringList captions;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 4; ++i)
         captions.append(field(msg, i));
-        m.bn[static_cast<size_t>(i - 1)]->setText(captions.last());
-    }
+    m.call().setPhoneResultCaptions(captions);
     const QString flags = field(msg, 5);
     for (int i = 1; i <= 4; ++i)
-        m.setHangUpFlag(i, flags.size() >= i && flags.at(i - 1) == u'1');
-    ApplyResultCaptionsToEditDialog(captions);
-
-    m.cbResult_Called->clear();
-    m.cbResult_Called->addItem(QStringLiteral("전체"));
-    for (QPushButton* b : m.bn)
-        m.cbResult_Called->addItem(b->text());
-    m.cbResult_Called->setCurrentIndex(0);
+        m.call().setHangUpFlag(i, flags.size() >= i && flags.at(i - 1) == u'1');
+    ApplyResultCaptionsToEditDialog(dialog, captions);
+    m.history().setResultItems(m.call().resultCaptions());
 }
 
 using Handler = void (*)(TfmMain&, const QJsonObject&);
@@ -171,6 +160,6 @@ void TfmMain::HandleLinkMessage(QWebSocket* connection, const QJsonObject& messa
     if (cmd == QLatin1String("pclogin"))
         onPcLogin(*this, connection, message);
     else if (cmd == QLatin1String("pcresult"))
-        onPcResult(*this, message);
+        onPcResult(*this, m_editDialog, message);
     // any other command is ignored
 }

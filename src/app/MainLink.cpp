@@ -1,26 +1,24 @@
-// The phone link: connecting, the console's login, the log line.
+// The phone link: connecting, the console's login, the log line, and the
+// button rule applied across the panels.
 #include "app/Main.h"
 
+#include "link/ButtonRules.h"
 #include "link/LinkClient.h"
 #include "link/LinkMessage.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopBar.h"
 #include "platform/Clock.h"
+#include "util/AgentSession.h"
 #include "util/Endpoints.h"
-#include "util/Globals.h"
-#include "util/TimeText.h"
 
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QWebSocket>
-
-namespace {
-const QColor kLedOff(0xC0, 0xC0, 0xC0); // clSilver
-const QColor kLedOn(0x00, 0xFF, 0x00);  // clLime
-} // namespace
 
 void TfmMain::StartWebSocketSClient() {
     m_link->setResource(QString());
     m_link->setPort(Endpoints::linkPort());
-    m_link->setHost(MyHost);
+    m_link->setHost(m_session.MyHost);
     connect(m_link, &LinkClient::connected, this, &TfmMain::WSClientConnect, Qt::UniqueConnection);
     connect(m_link, &LinkClient::disconnected, this, &TfmMain::WSClientDisconnect, Qt::UniqueConnection);
     connect(m_link, &LinkClient::messageReceived, this, &TfmMain::WSClientMessage, Qt::UniqueConnection);
@@ -28,28 +26,30 @@ void TfmMain::StartWebSocketSClient() {
 }
 
 void TfmMain::WSClientConnect(QWebSocket* connection) {
-    setLed(ledServer, kLedOn);
+    m_topBar->setServerLamp(true);
     Clock::instance().pause(50); // give the relay a moment before the login
-    LinkClient::writeOn(connection, LinkMessage::make(QStringLiteral("pclogin"), {MyPhone}).toText());
+    LinkClient::writeOn(connection,
+                        LinkMessage::make(QStringLiteral("pclogin"), {m_session.MyPhone}).toText());
 }
 
 void TfmMain::WSClientDisconnect() {
-    setLed(ledServer, kLedOff);
-}
-
-void TfmMain::SendLink(const LinkMessage& message) {
-    m_link->write(message.toText());
-}
-
-void TfmMain::Display(const QString& text) {
-    mmSend->appendPlainText(QStringLiteral("%1: %2").arg(GetLTime5Str(), text));
+    m_topBar->setServerLamp(false);
 }
 
 void TfmMain::WSClientMessage(QWebSocket* connection, const QString& text) {
     const std::optional<QJsonObject> object = LinkCodec::readObject(text);
     if (!object) {
-        Display(QStringLiteral("Connection.WriteData errorred(0)"));
+        m_message->Display(QStringLiteral("Connection.WriteData errorred(0)"));
         return;
     }
     HandleLinkMessage(connection, *object);
+}
+
+void TfmMain::ButtonsEnabled() {
+    const ButtonStates s =
+        ButtonRule(m_state.inputs(static_cast<int>(m_customer->number().size()), m_message->hasMessage()));
+    m_call->applyButtons(s);
+    m_customer->applyButtons(s);
+    m_topBar->applyButtons(s);
+    m_message->applyButtons(s);
 }

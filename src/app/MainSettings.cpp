@@ -1,11 +1,9 @@
 // The right panel's width in the settings file.
 #include "app/Main.h"
 
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 #include "util/IniFile.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QFrame>
 #include <QSplitter>
 
@@ -15,9 +13,8 @@ const QString kWidth = QStringLiteral("width");
 constexpr int kDefaultWidth = 470;
 } // namespace
 
-QString TfmMain::settingsPath() {
-    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return LocalPath({exe + QStringLiteral(".ini")});
+QString TfmMain::settingsPath() const {
+    return m_session.settingsFile();
 }
 
 void TfmMain::ReadToIni() {

@@ -5,25 +5,22 @@
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "records/EditCalledData.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 #include "util/IniFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-QString FileName;
 
 namespace {
 const QString kLogin = QStringLiteral("login");
 } // namespace
 
-void ReadLoginSettings(TfmLogin& login) {
-    const IniFile ini(FileName);
+void ReadLoginSettings(TfmLogin& login, const QString& settingsFile) {
+    const IniFile ini(settingsFile);
     login.cbSaveLogin->setChecked(ini.readBool(kLogin, QStringLiteral("save"), false));
     if (login.cbSaveLogin->isChecked()) {
         login.etId->setText(ini.readString(kLogin, QStringLiteral("user")));
@@ -32,8 +29,8 @@ void ReadLoginSettings(TfmLogin& login) {
     }
 }
 
-bool WriteLoginSettings(const TfmLogin& login, QString* error) {
-    IniFile ini(FileName);
+bool WriteLoginSettings(const TfmLogin& login, const QString& settingsFile, QString* error) {
+    IniFile ini(settingsFile);
     const bool save = login.cbSaveLogin->isChecked();
     ini.writeBool(kLogin, QStringLiteral("save"), save);
     ini.writeString(kLogin, QStringLiteral("user"), save ? login.etId->text() : QString());
@@ -42,12 +39,12 @@ bool WriteLoginSettings(const TfmLogin& login, QString* error) {
     return ini.save(error);
 }
 
-bool RunSignIn(TfmLogin& login) {
-    ReadLoginSettings(login);
+bool RunSignIn(TfmLogin& login, const QString& settingsFile) {
+    ReadLoginSettings(login, settingsFile);
     if (login.exec() != QDialog::Accepted)
         return false; // nothing is written and no window is made
     QString error;
-    if (!WriteLoginSettings(login, &error))
+    if (!WriteLoginSettings(login, settingsFile, &error))
         Platform::instance().showMessage(nullptr, error);
     return true;
 }
@@ -64,23 +61,25 @@ int RunProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Quorvel"));
     ApplyConsoleFont(app);
 
-    CurDir = QDir::currentPath();
-    FileName = LocalPath(
-        {QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini")});
+    // The signed-in agent and the working folder; every window gets it by reference.
+    AgentSession session;
+    session.CurDir = QDir::currentPath();
+    const QString FileName = session.settingsFile();
 
-    auto* MyLogin = new TfmLogin;
+    auto* MyLogin = new TfmLogin(session);
     // Lets a demo or a screenshot run sign in with the remembered account.
     if (qEnvironmentVariable("QUORVEL_AUTO_SIGNIN") == QLatin1String("1"))
         QTimer::singleShot(500, MyLogin, [MyLogin] { MyLogin->bnOK->click(); });
-    const bool signedIn = RunSignIn(*MyLogin);
+    const bool signedIn = RunSignIn(*MyLogin, FileName);
     delete MyLogin;
     if (!signedIn)
         return 0;
 
-    fmMain = new TfmMain;
+    auto* fmMain = new TfmMain(session);
     fmMain->setAttribute(Qt::WA_DeleteOnClose);
     // Lives as long as the main window, hidden between edits.
-    fmEditCalledData = new TfmEditCalledData(fmMain);
+    auto* fmEditCalledData = new TfmEditCalledData(fmMain);
+    fmMain->setEditCalledData(fmEditCalledData);
     CloseRequest::install(fmMain);
     fmMain->show();
     return app.exec();

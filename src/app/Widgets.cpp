@@ -1,5 +1,7 @@
 #include "app/Widgets.h"
 
+#include "app/SingleLineValidator.h"
+
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
@@ -34,6 +36,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
 QLineEdit* makeEdit(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    edit->setValidator(new SingleLineValidator(edit));
     return edit;
 }
 

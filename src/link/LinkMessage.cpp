@@ -1,7 +1,6 @@
 #include "link/LinkMessage.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include "link/LenientJson.h"
 
 namespace {
 
@@ -91,11 +90,7 @@ QString writeMembers(const QList<QPair<QString, QString>>& members) {
 }
 
 std::optional<QJsonObject> readObject(const QString& text) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
+    return LenientJson::readObject(text);
 }
 
 QString textMember(const QJsonObject& object, const QString& name) {

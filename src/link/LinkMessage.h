@@ -27,7 +27,10 @@ namespace LinkCodec {
 // The compact text of an ordered list of string members.
 QString writeMembers(const QList<QPair<QString, QString>>& members);
 
-// A received text read as a JSON object, or nothing when it is not one.
+// A received text read as a JSON object, or nothing when it is not one. The
+// reading is lenient (standard escapes decoded, any other backslash kept as
+// it stands, raw control characters accepted), so a peer that writes values
+// as they stand is understood too.
 std::optional<QJsonObject> readObject(const QString& text);
 
 // A member of a received object as text: absent members and members that are

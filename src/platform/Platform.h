@@ -18,6 +18,8 @@ public:
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The open-file dialog; empty when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) = 0;
+    // The save-file dialog, proposing `proposedPath` (folder and name); empty when cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) = 0;
     // Asks the desktop to open an address with its default handler.
     virtual void openUrl(const QUrl& url) = 0;
     // The whole primary screen in pixels.

@@ -21,6 +21,10 @@ QString QtPlatform::openFileName(QWidget* parent, const QString& startDir, const
     return QFileDialog::getOpenFileName(parent, QString(), startDir, filter);
 }
 
+QString QtPlatform::saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, QString(), proposedPath, filter);
+}
+
 void QtPlatform::openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }

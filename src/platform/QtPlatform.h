@@ -8,6 +8,7 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
     void openUrl(const QUrl& url) override;
     QSize screenSize() const override;
 };

@@ -23,6 +23,12 @@ QString TestPlatform::openFileName(QWidget*, const QString& startDir, const QStr
     return std::exchange(nextFileName, QString());
 }
 
+QString TestPlatform::saveFileName(QWidget*, const QString& proposedPath, const QString& filter) {
+    saveDialogProposals << proposedPath;
+    saveDialogFilters << filter;
+    return std::exchange(nextSaveFileName, QString());
+}
+
 void TestPlatform::openUrl(const QUrl& url) {
     openedUrls << url;
 }

@@ -15,6 +15,7 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
     void openUrl(const QUrl& url) override;
     QSize screenSize() const override { return m_screen; }
 
@@ -23,11 +24,16 @@ public:
     QStringList questions;
     QList<QUrl> openedUrls;
     QStringList fileDialogStartDirs;
+    // What each save dialog proposed, and its filter.
+    QStringList saveDialogProposals;
+    QStringList saveDialogFilters;
 
     // Answers for the next confirmations (front first); true when the queue is empty.
     QList<bool> nextConfirmAnswers;
     // The next file chosen; empty means cancelled.
     QString nextFileName;
+    // The next file chosen in a save dialog; empty means cancelled.
+    QString nextSaveFileName;
     void setScreenSize(QSize size) { m_screen = size; }
 
 private:

@@ -1,9 +1,10 @@
 #include "records/Connection.h"
 
+#include "records/DbErrorText.h"
 #include "records/RecordSet.h"
+#include "records/SqlEscape.h"
 #include "records/Statements.h"
 #include "util/Endpoints.h"
-#include "util/Globals.h"
 #include "util/TextCodec.h"
 
 #include <mysql.h>
@@ -14,25 +15,7 @@ QString decodeError(const char* text) {
     return TextCodec::fromCp949(QByteArray(text));
 }
 
-// Escapes code page 949 text with the library. A double-byte character never
-// contains a byte below 0x41, so only real quotes, backslashes and control
-// characters are touched.
-QString escapeEncodable(MYSQL* mysql, const QString& text) {
-    if (text.isEmpty())
-        return text;
-    const QByteArray in = TextCodec::toCp949(text);
-    QByteArray out(in.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long length = in.size();
-    const unsigned long written = mysql ? mysql_real_escape_string(mysql, out.data(), in.constData(), length)
-                                        : mysql_escape_string(out.data(), in.constData(), length);
-    return TextCodec::fromCp949(out.constData(), static_cast<qsizetype>(written));
-}
-
 } // namespace
-
-Connection::Settings Connection::companySettings() {
-    return companySettings(MyHost);
-}
 
 Connection::Settings Connection::companySettings(const QString& host) {
     Settings s;
@@ -65,7 +48,7 @@ bool Connection::open(const Settings& settings) {
     m_lastError.clear();
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
-        m_lastError = QStringLiteral("out of memory");
+        m_lastError = DbErrorText::outOfMemory();
         return false;
     }
     // The character set is set before connecting so that the whole session,
@@ -84,7 +67,7 @@ bool Connection::open(const Settings& settings) {
     if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
                             database.isEmpty() ? nullptr : database.constData(),
                             static_cast<unsigned int>(settings.port), nullptr, 0)) {
-        m_lastError = decodeError(mysql_error(mysql));
+        m_lastError = DbErrorText::fromServer(mysql_errno(mysql), decodeError(mysql_error(mysql)));
         mysql_close(mysql);
         return false;
     }
@@ -102,7 +85,7 @@ void Connection::close() {
 bool Connection::send(const QString& sql) {
     m_affectedRows = 0;
     if (!m_mysql) {
-        m_lastError = QStringLiteral("not connected");
+        m_lastError = DbErrorText::notConnected();
         return false;
     }
     // A character code page 949 cannot carry would reach the server as "?".
@@ -120,7 +103,8 @@ bool Connection::send(const QString& sql) {
 }
 
 void Connection::takeError() {
-    m_lastError = m_mysql ? decodeError(mysql_error(m_mysql)) : QString();
+    m_lastError = m_mysql ? DbErrorText::fromServer(mysql_errno(m_mysql), decodeError(mysql_error(m_mysql)))
+                          : QString();
 }
 
 bool Connection::execute(const QString& sql) {
@@ -148,30 +132,17 @@ std::uint64_t Connection::lastInsertId() const {
 }
 
 QString Connection::escape(const QString& text) const {
-    if (TextCodec::fitsCp949(text))
-        return escapeEncodable(m_mysql, text);
-    // Characters code page 949 cannot carry are kept as they are (none of them
-    // is a quote or backslash), so the statement holding them is refused whole
-    // instead of storing "?".
-    QString out;
-    QString run;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString one = text.mid(i, len);
-        if (TextCodec::fitsCp949(one)) {
-            run += one;
-        } else {
-            out += escapeEncodable(m_mysql, run);
-            run.clear();
-            out += one;
-        }
-        i += len - 1;
-    }
-    return out + escapeEncodable(m_mysql, run);
+    // Escaped on the Unicode text, never on code page 949 bytes: the client
+    // library's escape splits the extension syllables with a backslash.
+    // Characters code page 949 cannot carry pass unchanged, so the statement
+    // holding them is refused whole by send() instead of storing "?".
+    const bool noBackslashEscapes =
+        m_mysql && (m_mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+    return SqlEscape::quoteBody(text, noBackslashEscapes);
 }
 
-bool connectCompany(Connection& connection, RecordSet& temp) {
-    if (!connection.open(Connection::companySettings()))
+bool connectCompany(Connection& connection, const QString& host, RecordSet& temp) {
+    if (!connection.open(Connection::companySettings(host)))
         return false;
     for (const QString& statement : Statements::sessionStatements()) {
         temp.setSql(statement);

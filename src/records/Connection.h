@@ -25,9 +25,8 @@ public:
         int connectTimeoutSeconds = 5;
     };
 
-    // The company database on MyHost: account kestrova, database zarndata,
-    // port from Endpoints::companyDbPort().
-    static Settings companySettings();
+    // The company database on `host` (the agent's MyHost): account kestrova,
+    // database zarndata, port from Endpoints::companyDbPort().
     static Settings companySettings(const QString& host);
     // The central directory database read at sign-in (account kestrova, database zarn).
     static Settings directorySettings();
@@ -49,8 +48,9 @@ public:
     std::uint64_t lastInsertId() const;
 
     // The text to put between single quotes so that the server stores exactly
-    // `text`: quotes, backslashes, line breaks and NUL are escaped for the
-    // connection's character set (or the server's NO_BACKSLASH_ESCAPES mode).
+    // `text`: quotes, backslashes, line breaks, NUL and Ctrl-Z are escaped on
+    // the Unicode text (or the quote doubled in the server's NO_BACKSLASH_ESCAPES
+    // mode); the bytes of a code page 949 character are never touched.
     QString escape(const QString& text) const;
 
     QString lastError() const { return m_lastError; }
@@ -66,7 +66,7 @@ private:
     std::uint64_t m_affectedRows = 0;
 };
 
-// Opens the company database on MyHost and runs the two session statements, in
+// Opens the company database on `host` (the agent's MyHost) and runs the two session statements, in
 // order, on `temp`. Shows nothing; when any step fails it returns false and
 // leaves the connection closed (the error stays on `connection` or `temp`).
-bool connectCompany(Connection& connection, RecordSet& temp);
+bool connectCompany(Connection& connection, const QString& host, RecordSet& temp);

@@ -10,10 +10,12 @@ const QString kUnreachable =
     QStringLiteral("인증 서버에 연결할 수 없습니다.\n네트워크 연결을 확인한 뒤 다시 실행하여 주십시오.");
 } // namespace
 
-DirectoryAnswer LookUpAgent(const QString& id, const QString& password) {
+DirectoryAnswer LookUpAgent(const QString& id, const QString& password, const QString& phone) {
     DirectoryAnswer answer;
-    // Text the directory cannot hold cannot be a registered ID or password.
-    if (!TextCodec::fitsCp949(id) || !TextCodec::fitsCp949(password)) {
+    // Text the directory cannot hold cannot be a registered ID or password; a
+    // phone number code page 949 cannot carry is refused alike, since it could
+    // not be remembered in the settings file as typed.
+    if (!TextCodec::fitsCp949(id) || !TextCodec::fitsCp949(password) || !TextCodec::fitsCp949(phone)) {
         answer.outcome = DirectoryAnswer::NotFound;
         return answer;
     }

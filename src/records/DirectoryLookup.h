@@ -10,5 +10,7 @@ struct DirectoryAnswer {
 };
 
 // Connects to the directory database, looks the ID and password up (both
-// escaped, compared exactly as typed) and disconnects in every case.
-DirectoryAnswer LookUpAgent(const QString& id, const QString& password);
+// escaped, compared exactly as typed) and disconnects in every case. The phone
+// number is not part of the lookup, but like the ID and password it is refused
+// (NotFound, before connecting) when code page 949 cannot carry it.
+DirectoryAnswer LookUpAgent(const QString& id, const QString& password, const QString& phone);

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmEditCalledData* fmEditCalledData = nullptr;
-
 namespace {
 
 constexpr int kLabelWidth = 70;
@@ -31,10 +29,7 @@ TfmEditCalledData::TfmEditCalledData(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-TfmEditCalledData::~TfmEditCalledData() {
-    if (fmEditCalledData == this)
-        fmEditCalledData = nullptr;
-}
+TfmEditCalledData::~TfmEditCalledData() = default;
 
 void TfmEditCalledData::buildLayout() {
     setObjectName(QStringLiteral("fmEditCalledData"));

@@ -50,5 +50,3 @@ private:
     void bnCancelClick();
     void buildLayout();
 };
-
-extern TfmEditCalledData* fmEditCalledData;

@@ -1,7 +1,10 @@
 #include "records/HistoryGrid.h"
 
+#include "records/RecordSet.h"
+
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -124,6 +127,14 @@ std::vector<GridColumn> userDataColumns() {
     };
 }
 
+std::vector<GridColumn> phoneColumns() {
+    return {
+        column(u"#", "", Show::RowNumber, 60),       column(u"전화번호", "number", Show::Phone, 100),
+        column(u"이름", "name", Show::Text, 150),    column(u"그룹", "grname", Show::Text, 100),
+        column(u"주소", "address", Show::Text, 200), stretching(column(u"노트", "note", Show::Text, 235)),
+    };
+}
+
 void bind(QTableView* grid, HistoryModel* model) {
     grid->setModel(model);
     grid->setItemDelegate(new CentredCheckDelegate(grid));
@@ -140,6 +151,20 @@ void bind(QTableView* grid, HistoryModel* model) {
         if (def.stretch)
             header->setSectionResizeMode(c, QHeaderView::Stretch);
     }
+}
+
+void followCurrentRow(QTableView* grid, HistoryModel* model) {
+    RecordSet* records = &model->records();
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                     [records](const QModelIndex& current) {
+                         if (current.isValid())
+                             records->setRecNo(current.row() + 1);
+                     });
+    QObject::connect(records, &RecordSet::currentChanged, grid, [grid, records, model] {
+        const int row = records->recNo() - 1;
+        if (row >= 0 && grid->currentIndex().row() != row)
+            grid->setCurrentIndex(model->index(row, 0));
+    });
 }
 
 } // namespace HistoryGrid

@@ -16,9 +16,14 @@ std::vector<GridColumn> calledColumns();   // outgoing calls
 std::vector<GridColumn> ringColumns();     // incoming calls
 std::vector<GridColumn> smsColumns();      // incoming messages
 std::vector<GridColumn> userDataColumns(); // the customer list (never filled)
+std::vector<GridColumn> phoneColumns();    // the contact book
 
 // Puts the model on the grid: column widths, hidden and stretching columns,
 // centred check boxes, silver grid lines and a grey selection.
 void bind(QTableView* grid, HistoryModel* model);
+
+// Keeps the grid's current row and the record set's current row the same,
+// both ways.
+void followCurrentRow(QTableView* grid, HistoryModel* model);
 
 } // namespace HistoryGrid

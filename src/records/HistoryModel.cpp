@@ -1,6 +1,7 @@
 #include "records/HistoryModel.h"
 
 #include "records/RecordSet.h"
+#include "util/Develop.h"
 
 HistoryModel::HistoryModel(RecordSet& records, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_records(&records), m_columns(std::move(columns)) {
@@ -59,6 +60,8 @@ QString HistoryModel::displayText(int row, int column) const {
             raw = raw.first(last);
         return QString::fromLatin1(raw);
     }
+    case GridColumn::Show::Phone:
+        return AddToHiphone(m_records->text(row, source));
     case GridColumn::Show::Text:
         break;
     }
@@ -69,6 +72,14 @@ QString HistoryModel::displayText(int row, int column) const {
         text.replace(u'\n', u' ').replace(u'\r', u' ');
     }
     return text;
+}
+
+QString HistoryModel::fullText(int row, int column) const {
+    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
+        return {};
+    if (m_columns[static_cast<std::size_t>(column)].show == GridColumn::Show::Text)
+        return m_records->text(row, m_source[static_cast<std::size_t>(column)]);
+    return displayText(row, column);
 }
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const {

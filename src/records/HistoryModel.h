@@ -16,6 +16,7 @@ struct GridColumn {
         Date,      // the day of a date or date and time, YYYY-MM-DD
         Time,      // hours and minutes, "hh:mm"
         Check,     // a check box, ticked for "1"
+        Phone,     // a phone number shown with hyphens; the stored digits stay as they are
     };
     QString caption;
     QString field; // column of the statement, matched ignoring case; empty for the row number
@@ -43,6 +44,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const std::vector<GridColumn>& columns() const { return m_columns; }
+    // A cell's whole text as the grid shows it, but with its line breaks kept
+    // (for copies and exports); empty for a check box.
+    QString fullText(int row, int column) const;
     RecordSet& records() const { return *m_records; }
 
     // The row shown with the mark colour; -1 for none. The mark is a row

@@ -273,7 +273,7 @@ QString RecordSet::text(int row, int col) const {
     // Most cells (numbers, dates, digits of phone numbers) are plain ASCII.
     if (isAscii(raw))
         return QString::fromLatin1(raw);
-    return TextCodec::fromCp949(raw.data(), raw.size());
+    return m_decoder.decode(raw);
 }
 
 qint64 RecordSet::intValue(int row, int col) const {

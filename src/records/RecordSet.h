@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/RowStore.h"
+#include "util/TextCodec.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -106,6 +107,7 @@ private:
     std::vector<Column> m_columns;
     QHash<QString, int> m_byName; // lower-case name -> first column of that name
     RowStore m_rows;
+    mutable TextCodec::Cp949Decoder m_decoder; // reused by text() for every cell
     int m_current = -1;
     bool m_eof = true;
 };

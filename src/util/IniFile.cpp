@@ -1,6 +1,7 @@
 #include "util/IniFile.h"
 
 #include "platform/FileAccess.h"
+#include "util/SingleLine.h"
 
 #include <QFile>
 
@@ -58,8 +59,8 @@ std::optional<QString> IniFile::find(const QString& section, const QString& key)
     for (const Line& line : m_lines) {
         if (!line.header && !line.key.isEmpty() && line.section.compare(section, Qt::CaseInsensitive) == 0 &&
             line.key.compare(key, Qt::CaseInsensitive) == 0) {
-            const QString t = line.raw.trimmed();
-            return t.mid(t.indexOf(u'=') + 1).trimmed();
+            // The value exactly as written after the "=", blanks and tabs included.
+            return line.raw.mid(line.raw.indexOf(u'=') + 1);
         }
     }
     return std::nullopt;
@@ -87,7 +88,9 @@ bool IniFile::readBool(const QString& section, const QString& key, bool fallback
     return ok ? n != 0 : fallback;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+void IniFile::writeString(const QString& section, const QString& key, const QString& text) {
+    // A line break would end the line and start a new key: only the first line is kept.
+    const QString value = firstLine(text);
     const QString raw = key + u'=' + value;
     qsizetype lastInSection = -1;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {

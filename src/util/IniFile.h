@@ -23,6 +23,7 @@ public:
     // Any non-zero number is true; a value that is not a number reads as the fallback.
     bool readBool(const QString& section, const QString& key, bool fallback) const;
 
+    // Only the first line of value is written: a line break cannot add keys.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);

@@ -51,6 +51,14 @@ QString firstUnencodable(const QString& text) {
     return {};
 }
 
+Cp949Decoder::Cp949Decoder() : m_decoder(kCodecName) {}
+
+QString Cp949Decoder::decode(QByteArrayView bytes) {
+    // Forget what an earlier text left half decoded (a lone lead byte).
+    m_decoder.resetState();
+    return m_decoder.decode(bytes);
+}
+
 QString unencodableMessage(const QString& text) {
     return QStringLiteral("저장할 수 없는 문자(%1)가 들어 있습니다.\n이모지나 특수 기호를 지우고 다시 "
                           "입력하여 주십시오.")

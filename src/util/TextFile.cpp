@@ -2,10 +2,67 @@
 
 #include "util/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+namespace {
+
+const QString kCannotRead = QStringLiteral("파일을 읽을 수 없습니다.");
+const QString kCannotWrite = QStringLiteral("파일을 저장할 수 없습니다.");
+
+// Valid UTF-8 that is not plain ASCII (plain ASCII reads the same either way
+// and stays code page 949, the system's default).
+bool isNonAsciiUtf8(const QByteArray& bytes) {
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// The Korean text the agent sees when a local file cannot be read or written:
+// what failed, the file, and the reason (the system's own words stay in
+// brackets after it).
+QString fileError(const QString& what, const QString& path, const QFileDevice& file) {
+    QString reason;
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        reason = QStringLiteral("권한이 없습니다.");
+        break;
+    case QFileDevice::ResourceError:
+        reason = QStringLiteral("디스크 공간이 부족하거나 자원이 모자랍니다.");
+        break;
+    case QFileDevice::OpenError:
+        reason = QStringLiteral("파일을 열 수 없습니다.");
+        break;
+    case QFileDevice::ReadError:
+        reason = QStringLiteral("파일을 읽는 중에 오류가 났습니다.");
+        break;
+    case QFileDevice::WriteError:
+        reason = QStringLiteral("파일을 쓰는 중에 오류가 났습니다.");
+        break;
+    case QFileDevice::RenameError:
+        reason = QStringLiteral("새 파일로 바꾸지 못했습니다.");
+        break;
+    default:
+        reason = QStringLiteral("파일 오류가 났습니다.");
+        break;
+    }
+    return QStringLiteral("%1\n%2\n%3 (%4)")
+        .arg(what, QDir::toNativeSeparators(path), reason, file.errorString());
+}
+
+} // namespace
 
 namespace TextFile {
 
@@ -20,11 +77,17 @@ Content decode(const QByteArray& bytes) {
         QStringDecoder d(QStringDecoder::Utf16BE);
         return {d.decode(bytes.mid(2)), Encoding::Utf16BeBom};
     }
+    if (isNonAsciiUtf8(bytes))
+        return {QString::fromUtf8(bytes), Encoding::Utf8};
     return {TextCodec::fromCp949(bytes), Encoding::Cp949};
 }
 
 QByteArray encode(const QString& text, Encoding encoding) {
+    if (encoding == Encoding::Cp949 && !TextCodec::fitsCp949(text))
+        encoding = Encoding::Utf8Bom;
     switch (encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
     case Encoding::Utf8Bom:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case Encoding::Utf16LeBom: {
@@ -45,13 +108,13 @@ std::optional<Content> read(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = fileError(kCannotRead, path, file);
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = file.errorString();
+            *error = fileError(kCannotRead, path, file);
         return std::nullopt;
     }
     return decode(bytes);
@@ -61,13 +124,13 @@ bool write(const QString& path, const QString& text, Encoding encoding, QString*
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = fileError(kCannotWrite, path, file);
         return false;
     }
     file.write(encode(text, encoding));
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = fileError(kCannotWrite, path, file);
         return false;
     }
     return true;

@@ -27,7 +27,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(bool, found);
-        const DirectoryAnswer answer = LookUpAgent(id, password);
+        const DirectoryAnswer answer = LookUpAgent(id, password, QStringLiteral("01012345678"));
         QCOMPARE(answer.outcome, found ? DirectoryAnswer::Found : DirectoryAnswer::NotFound);
     }
 };

@@ -2,13 +2,18 @@
 // window against the sandbox company database.
 #include "SandboxEnv.h"
 #include "app/Main.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopBar.h"
 #include "platform/TestPlatform.h"
 #include "records/Connection.h"
 #include "records/EditCalledData.h"
 #include "records/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -57,6 +62,8 @@ void choose(QComboBox* box, int index) {
 class TestHistory : public QObject {
     Q_OBJECT
 
+    AgentSession m_session; // the signed-in agent the windows are given
+
     QTemporaryDir m_dir;
     Connection m_db; // the test's own connection, for fixtures and checks
     QDate m_today;   // the server's CURDATE()
@@ -87,29 +94,31 @@ class TestHistory : public QObject {
     // A main window on the sandbox, signed in as the test agent, showing the
     // outgoing calls with all of the fixture in its dates.
     std::unique_ptr<TfmMain> openMain() {
-        MyUCode = kAgent;
-        auto main = std::make_unique<TfmMain>();
+        m_session.MyUCode = kAgent;
+        auto main = std::make_unique<TfmMain>(m_session);
         main->show();
         if (!QTest::qWaitForWindowExposed(main.get()) || !main->databaseReady())
             return nullptr;
-        main->PageControl->setCurrentIndex(1);
-        for (QDateEdit* from : {main->dpCalledFrom, main->dpRingFrom, main->dpSMSFrom}) {
+        main->history().PageControl->setCurrentIndex(1);
+        for (QDateEdit* from :
+             {main->history().dpCalledFrom, main->history().dpRingFrom, main->history().dpSMSFrom}) {
             const QSignalBlocker block(from);
             from->setDate(m_today.addDays(-100));
         }
-        for (QDateEdit* to : {main->dpCalledTo, main->dpRingTo, main->dpSMSTo}) {
+        for (QDateEdit* to :
+             {main->history().dpCalledTo, main->history().dpRingTo, main->history().dpSMSTo}) {
             const QSignalBlocker block(to);
             to->setDate(m_today);
         }
-        main->cbResult_Called->addItems(
+        main->history().cbResult_Called->addItems(
             {u"전체"_s, u"상담완료"_s, u"재통화예약"_s, u"관심없음"_s, u"가입완료"_s, u"결번"_s, u"부재"_s});
-        main->cbResult_Called->setCurrentIndex(0);
-        main->QueryAll();
+        main->history().cbResult_Called->setCurrentIndex(0);
+        main->history().QueryAll();
         return main;
     }
 
     static int column(const TfmMain& main, int view, const QString& field) {
-        const auto& columns = main.historyModel(view)->columns();
+        const auto& columns = main.history().historyModel(view)->columns();
         for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
             if (columns[static_cast<std::size_t>(c)].field == field)
                 return c;
@@ -119,14 +128,15 @@ class TestHistory : public QObject {
 
     static QString cell(const TfmMain& main, int view, int row, const QString& field,
                         int role = Qt::DisplayRole) {
-        const HistoryModel* model = main.historyModel(view);
+        const HistoryModel* model = main.history().historyModel(view);
         return model->data(model->index(row, column(main, view, field)), role).toString();
     }
 
     // Opens the result dialog on the current row; `act` runs inside it.
     static void editCurrentRow(TfmMain& main, const std::function<void(TfmEditCalledData&)>& act) {
-        QTimer::singleShot(0, fmEditCalledData, [act] { act(*fmEditCalledData); });
-        main.bnEdit_Called->click();
+        auto* dialog = main.findChild<TfmEditCalledData*>();
+        QTimer::singleShot(0, dialog, [act, dialog] { act(*dialog); });
+        main.history().bnEdit_Called->click();
     }
 
     // The period each preset stands for, from the server's today.
@@ -173,7 +183,7 @@ private slots:
     void initTestCase() {
         QUORVEL_REQUIRE_SANDBOX();
         QDir::setCurrent(m_dir.path());
-        MyHost = SandboxEnv::host();
+        m_session.MyHost = SandboxEnv::host();
         qputenv("QUORVEL_DB_PORT", QByteArray::number(SandboxEnv::companyPort()));
         qputenv("QUORVEL_LINK_PORT", QByteArray::number(closedPort()));
         QVERIFY2(SandboxEnv::openCompany(m_db), qPrintable(m_db.lastError()));
@@ -231,13 +241,14 @@ private slots:
         std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
         for (int view = 0; view < 3; ++view)
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
-                main->historyModel(view), QAbstractItemModelTester::FailureReportingMode::QtTest));
-        main->QueryAll();
+                main->history().historyModel(view), QAbstractItemModelTester::FailureReportingMode::QtTest));
+        main->history().QueryAll();
         QVERIFY(platform.messages.isEmpty());
-        QCOMPARE(main->Q1_Called->rowCount(), countIn(callDays(), {m_today.addDays(-100), m_today}));
-        QCOMPARE(main->Q1_Ring->rowCount(), kRings.size());
-        QCOMPARE(main->Q1_SMS->rowCount(), kMessages.size());
-        QVERIFY(main->bnEdit_Called->isEnabled());
+        QCOMPARE(main->history().Q1_Called->rowCount(),
+                 countIn(callDays(), {m_today.addDays(-100), m_today}));
+        QCOMPARE(main->history().Q1_Ring->rowCount(), kRings.size());
+        QCOMPARE(main->history().Q1_SMS->rowCount(), kMessages.size());
+        QVERIFY(main->history().bnEdit_Called->isEnabled());
 
         // Outgoing calls in Id order: the fixture's first rows.
         QCOMPARE(cell(*main, 0, 0, QString()), u"1"_s);
@@ -253,7 +264,7 @@ private slots:
         // Incoming calls: the latest call to the number is the largest Id, of any agent.
         int twice = -1;
         int never = -1;
-        for (int r = 0; r < main->Q1_Ring->rowCount(); ++r) {
+        for (int r = 0; r < main->history().Q1_Ring->rowCount(); ++r) {
             const QString number = cell(*main, 1, r, u"number"_s);
             twice = number == kCalledTwice ? r : twice;
             never = number == kNeverCalled ? r : never;
@@ -267,17 +278,20 @@ private slots:
         for (const char* field : {"datetime1", "callNote", "resultStr"})
             QCOMPARE(cell(*main, 1, never, QLatin1String(field)), QString());
         // The incoming calls select no "done": the column stays empty.
-        QVERIFY(
-            !main->historyModel(1)->data(main->historyModel(1)->index(0, 7), Qt::CheckStateRole).isValid());
+        QVERIFY(!main->history()
+                     .historyModel(1)
+                     ->data(main->history().historyModel(1)->index(0, 7), Qt::CheckStateRole)
+                     .isValid());
 
         // Messages: ticked exactly for done = 1.
-        for (int r = 0; r < main->Q1_SMS->rowCount(); ++r) {
-            const QVariant state =
-                main->historyModel(2)->data(main->historyModel(2)->index(r, 7), Qt::CheckStateRole);
-            const bool done = main->Q1_SMS->text(r, main->Q1_SMS->columnIndex(u"done"_s)) == u"1"_s;
+        for (int r = 0; r < main->history().Q1_SMS->rowCount(); ++r) {
+            const QVariant state = main->history().historyModel(2)->data(
+                main->history().historyModel(2)->index(r, 7), Qt::CheckStateRole);
+            const bool done =
+                main->history().Q1_SMS->text(r, main->history().Q1_SMS->columnIndex(u"done"_s)) == u"1"_s;
             QCOMPARE(state.value<Qt::CheckState>(), done ? Qt::Checked : Qt::Unchecked);
         }
-        main->QueryAll(); // a second reset under the tester
+        main->history().QueryAll(); // a second reset under the tester
     }
 
     // Each preset sets its view's dates from the server's today and queries it once.
@@ -300,9 +314,12 @@ private slots:
             QList<int> days;
         };
         const QList<Case> cases{
-            {main->cbTerm_Called, main->dpCalledFrom, main->dpCalledTo, main->Q1_Called, callDays()},
-            {main->cbTerm_Ring, main->dpRingFrom, main->dpRingTo, main->Q1_Ring, kRings},
-            {main->cbTerm_SMS, main->dpSMSFrom, main->dpSMSTo, main->Q1_SMS, kMessages},
+            {main->history().cbTerm_Called, main->history().dpCalledFrom, main->history().dpCalledTo,
+             main->history().Q1_Called, callDays()},
+            {main->history().cbTerm_Ring, main->history().dpRingFrom, main->history().dpRingTo,
+             main->history().Q1_Ring, kRings},
+            {main->history().cbTerm_SMS, main->history().dpSMSFrom, main->history().dpSMSTo,
+             main->history().Q1_SMS, kMessages},
         };
         for (const Case& c : cases) {
             QSignalSpy queries(c.records, &RecordSet::changed);
@@ -311,7 +328,7 @@ private slots:
             QCOMPARE(c.to->date(), period.second);
             QCOMPARE(queries.count(), 1);
             QCOMPARE(c.records->rowCount(), countIn(c.days, period));
-            QCOMPARE(main->Q1_Temp->sql(), QString());
+            QCOMPARE(main->history().Q1_Temp->sql(), QString());
         }
         QCOMPARE(platform.messages, QStringList());
     }
@@ -320,11 +337,11 @@ private slots:
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
-        main->dpCalledTo->setDate(m_today.addDays(-5));
-        main->dpCalledFrom->setDate(m_today);
-        QVERIFY(main->Q1_Called->isOpen());
-        QCOMPARE(main->Q1_Called->rowCount(), 0);
-        QVERIFY(!main->bnEdit_Called->isEnabled());
+        main->history().dpCalledTo->setDate(m_today.addDays(-5));
+        main->history().dpCalledFrom->setDate(m_today);
+        QVERIFY(main->history().Q1_Called->isOpen());
+        QCOMPARE(main->history().Q1_Called->rowCount(), 0);
+        QVERIFY(!main->history().bnEdit_Called->isEnabled());
         QCOMPARE(platform.messages, QStringList());
     }
 
@@ -332,25 +349,27 @@ private slots:
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
-        choose(main->cbResult_Called, 3);
+        choose(main->history().cbResult_Called, 3);
         int threes = 0;
         for (const Call& c : kCalls)
             threes += c.result == 3;
-        QCOMPARE(main->Q1_Called->rowCount(), threes);
+        QCOMPARE(main->history().Q1_Called->rowCount(), threes);
         for (int r = 0; r < threes; ++r)
             QCOMPARE(cell(*main, 0, r, u"resultStr"_s), u"관심없음"_s);
-        choose(main->cbResult_Called, 0);
-        QCOMPARE(main->Q1_Called->rowCount(), callDays().size());
+        choose(main->history().cbResult_Called, 0);
+        QCOMPARE(main->history().Q1_Called->rowCount(), callDays().size());
 
         // "#" twice: by Id ascending, then descending; then "일자" ascending.
-        const QString firstId = main->Q1_Called->text(0, main->Q1_Called->columnIndex(u"Id"_s));
-        main->G1_CalledHeaderClick(0);
-        QCOMPARE(main->Q1_Called->text(0, main->Q1_Called->columnIndex(u"Id"_s)), firstId);
-        main->G1_CalledHeaderClick(0);
-        QCOMPARE(
-            main->Q1_Called->text(main->Q1_Called->rowCount() - 1, main->Q1_Called->columnIndex(u"Id"_s)),
-            firstId);
-        main->G1_CalledHeaderClick(1);
+        const QString firstId =
+            main->history().Q1_Called->text(0, main->history().Q1_Called->columnIndex(u"Id"_s));
+        main->history().G1_CalledHeaderClick(0);
+        QCOMPARE(main->history().Q1_Called->text(0, main->history().Q1_Called->columnIndex(u"Id"_s)),
+                 firstId);
+        main->history().G1_CalledHeaderClick(0);
+        QCOMPARE(main->history().Q1_Called->text(main->history().Q1_Called->rowCount() - 1,
+                                                 main->history().Q1_Called->columnIndex(u"Id"_s)),
+                 firstId);
+        main->history().G1_CalledHeaderClick(1);
         QCOMPARE(cell(*main, 0, 0, u"date"_s), m_today.addDays(-70).toString(Qt::ISODate));
         QCOMPARE(platform.messages, QStringList());
     }
@@ -377,22 +396,22 @@ private slots:
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
-        main->et[0]->clear();
-        main->CallStatus = TCallStatus(status);
-        QTableView* grid = main->G1_Called;
+        main->customer().et[0]->clear();
+        main->callState().setCallStatus(TCallStatus(status));
+        QTableView* grid = main->history().G1_Called;
         for (int row : clicks) {
             const QRect cellRect = grid->visualRect(grid->model()->index(row, 3));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
         }
-        QCOMPARE(main->Page[0].Row, marked);
-        QCOMPARE(main->historyModel(0)->markedRow(), marked);
+        QCOMPARE(main->history().Page[0].Row, marked);
+        QCOMPARE(main->history().historyModel(0)->markedRow(), marked);
         const QString expected = numberOfRow < 0 ? QString() : cell(*main, 0, numberOfRow, u"number"_s);
-        QCOMPARE(main->et[0]->text(), expected);
+        QCOMPARE(main->customer().et[0]->text(), expected);
         QCOMPARE(main->windowTitle(), u"Quorvel"_s);
         // A re-query keeps the mark: it is a row position.
-        main->QueryCalled();
-        QCOMPARE(main->historyModel(0)->markedRow(), marked);
+        main->history().QueryCalled();
+        QCOMPARE(main->history().historyModel(0)->markedRow(), marked);
     }
 
     // The memo is stored exactly as typed, whatever it holds, and shows at once.
@@ -413,12 +432,12 @@ private slots:
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
-        fmEditCalledData = new TfmEditCalledData(main.get());
+        main->setEditCalledData(new TfmEditCalledData(main.get()));
         const int row = 2;
-        main->G1_Called->setCurrentIndex(main->historyModel(0)->index(row, 0));
-        QCOMPARE(main->Q1_Called->recNo(), row + 1);
-        const QString id = main->Q1_Called->value(u"Id"_s);
-        const QString oldResult = main->Q1_Called->value(u"result"_s);
+        main->history().G1_Called->setCurrentIndex(main->history().historyModel(0)->index(row, 0));
+        QCOMPARE(main->history().Q1_Called->recNo(), row + 1);
+        const QString id = main->history().Q1_Called->value(u"Id"_s);
+        const QString oldResult = main->history().Q1_Called->value(u"result"_s);
 
         QString shownNumber;
         editCurrentRow(*main, [&](TfmEditCalledData& dialog) {
@@ -438,7 +457,7 @@ private slots:
         QCOMPARE(scalar(u"SELECT result FROM called WHERE Id=%1;"_s.arg(id)),
                  result > 0 ? QString::number(result) : oldResult);
         // Refreshed at once, on the same row.
-        QCOMPARE(main->Q1_Called->recNo(), row + 1);
+        QCOMPARE(main->history().Q1_Called->recNo(), row + 1);
         QCOMPARE(cell(*main, 0, row, u"note"_s, Qt::ToolTipRole), stored);
     }
 
@@ -447,10 +466,10 @@ private slots:
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
-        fmEditCalledData = new TfmEditCalledData(main.get());
-        const QString id = main->Q1_Called->value(u"Id"_s);
+        main->setEditCalledData(new TfmEditCalledData(main.get()));
+        const QString id = main->history().Q1_Called->value(u"Id"_s);
         const QString before = scalar(u"SELECT CONCAT(result,'|',note) FROM called WHERE Id=%1;"_s.arg(id));
-        QSignalSpy refreshed(main->Q1_Called, &RecordSet::changed);
+        QSignalSpy refreshed(main->history().Q1_Called, &RecordSet::changed);
         editCurrentRow(*main, [](TfmEditCalledData& dialog) {
             dialog.bn[3]->click();
             dialog.mmNote->setPlainText(u"웃음 😀"_s);
@@ -469,13 +488,13 @@ private slots:
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
-        fmEditCalledData = new TfmEditCalledData(main.get());
-        const QString shownId = main->Q1_Called->value(u"Id"_s);
+        main->setEditCalledData(new TfmEditCalledData(main.get()));
+        const QString shownId = main->history().Q1_Called->value(u"Id"_s);
         QString currentWhenClosed;
         editCurrentRow(*main, [&](TfmEditCalledData& dialog) {
-            main->G1_CalledHeaderClick(0);
-            main->G1_CalledHeaderClick(0); // now by Id descending
-            currentWhenClosed = main->Q1_Called->value(u"Id"_s);
+            main->history().G1_CalledHeaderClick(0);
+            main->history().G1_CalledHeaderClick(0); // now by Id descending
+            currentWhenClosed = main->history().Q1_Called->value(u"Id"_s);
             dialog.bn[4]->click();
             dialog.bnOK->click();
         });
@@ -490,10 +509,10 @@ private slots:
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
-        fmEditCalledData = new TfmEditCalledData(main.get());
-        const int rows = main->Q1_Called->rowCount();
+        main->setEditCalledData(new TfmEditCalledData(main.get()));
+        const int rows = main->history().Q1_Called->rowCount();
         QVERIFY(rows > 0);
-        const QString id = main->Q1_Called->value(u"Id"_s);
+        const QString id = main->history().Q1_Called->value(u"Id"_s);
         const QString note = scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id));
         QVERIFY(!main->C1().execute(u"KILL CONNECTION_ID();"_s));
 
@@ -506,22 +525,23 @@ private slots:
                  qPrintable(platform.messages[0]));
         QVERIFY(platform.messages[0].endsWith(u" WHERE Id="_s + id + u';'));
         QVERIFY(!platform.messages[1].startsWith(u"SELECT"_s)); // the library's text
-        QCOMPARE(main->Q1_Called->rowCount(), rows);            // the previous rows stay
+        QCOMPARE(main->history().Q1_Called->rowCount(), rows);  // the previous rows stay
         QCOMPARE(scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id)), note);
 
         platform.messages.clear();
-        main->QueryAll();
+        main->history().QueryAll();
         QCOMPARE(platform.messages,
-                 (QStringList{main->Q1_Called->sql(), main->Q1_Ring->sql(), main->Q1_SMS->sql()}));
-        QCOMPARE(main->Q1_Called->rowCount(), 0);
+                 (QStringList{main->history().Q1_Called->sql(), main->history().Q1_Ring->sql(),
+                              main->history().Q1_SMS->sql()}));
+        QCOMPARE(main->history().Q1_Called->rowCount(), 0);
 
         platform.messages.clear();
-        const QDate from = main->dpSMSFrom->date();
-        choose(main->cbTerm_SMS, 0);
+        const QDate from = main->history().dpSMSFrom->date();
+        choose(main->history().cbTerm_SMS, 0);
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY(!platform.messages[0].startsWith(u"SELECT"_s));
-        QCOMPARE(main->dpSMSFrom->date(), from);
-        QCOMPARE(main->Q1_Temp->sql(), QString());
+        QCOMPARE(main->history().dpSMSFrom->date(), from);
+        QCOMPARE(main->history().Q1_Temp->sql(), QString());
         QVERIFY(main->isVisible());
     }
 };

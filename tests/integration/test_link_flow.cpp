@@ -5,11 +5,16 @@
 #include "SandboxEnv.h"
 #include "app/Main.h"
 #include "link/LinkMessage.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopBar.h"
 #include "platform/Clock.h"
 #include "platform/TestPlatform.h"
 #include "records/Connection.h"
 #include "records/RecordSet.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -35,6 +40,8 @@ QColor lamp(const QFrame* led) {
 
 class TestLinkFlow : public QObject {
     Q_OBJECT
+
+    AgentSession m_session; // the signed-in agent the windows are given
 
     QTemporaryDir m_dir;
     TestPlatform* m_platform = nullptr;
@@ -67,7 +74,7 @@ private slots:
         QUORVEL_REQUIRE_SANDBOX();
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
-        CurDir = m_dir.path();
+        m_session.CurDir = m_dir.path();
         QVERIFY2(SandboxEnv::openCompany(m_db), qPrintable(m_db.lastError()));
 
         m_platform = new TestPlatform;
@@ -82,12 +89,12 @@ private slots:
         QVERIFY(m_sim->listen(0));
         QVERIFY(m_sim->openDatabase(SandboxEnv::host(), SandboxEnv::companyPort()));
         qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
-        MyHost = SandboxEnv::host();
-        MyPhone = QStringLiteral("01012345678");
-        MyUCode.clear();
-        MyName.clear();
+        m_session.MyHost = SandboxEnv::host();
+        m_session.MyPhone = QStringLiteral("01012345678");
+        m_session.MyUCode.clear();
+        m_session.MyName.clear();
 
-        m_main = new TfmMain;
+        m_main = new TfmMain(m_session);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
         QVERIFY(m_main->databaseReady());
@@ -105,17 +112,17 @@ private slots:
     // and shows this agent's history.
     void login() {
         TfmMain& m = *m_main;
-        QTRY_COMPARE(m.lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
-        QCOMPARE(MyUCode, QStringLiteral("A1001"));
-        QVERIFY(m.phoneLoginYN);
-        QCOMPARE(lamp(m.ledPhone), kLampOn);
-        QTRY_COMPARE(m.bn[1]->text(), QStringLiteral("재통화예약"));
-        QVERIFY(m.hangUpFlag(2) && !m.hangUpFlag(1));
-        QCOMPARE(m.cbResult_Called->count(), 7);
+        QTRY_COMPARE(m.topBar().lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
+        QCOMPARE(m_session.MyUCode, QStringLiteral("A1001"));
+        QVERIFY(m.callState().phoneLoginYN);
+        QCOMPARE(lamp(m.topBar().ledPhone), kLampOn);
+        QTRY_COMPARE(m.call().bn[1]->text(), QStringLiteral("재통화예약"));
+        QVERIFY(m.call().hangUpFlag(2) && !m.call().hangUpFlag(1));
+        QCOMPARE(m.history().cbResult_Called->count(), 7);
         QCOMPARE(m_sim->received().mid(0, 2),
-                 QStringList({LinkMessage::make(QStringLiteral("pclogin"), {MyPhone}).toText(),
+                 QStringList({LinkMessage::make(QStringLiteral("pclogin"), {m_session.MyPhone}).toText(),
                               LinkMessage::make(QStringLiteral("pcresult")).toText()}));
-        QTRY_VERIFY(m.G1_Called->model() && m.G1_Called->model()->rowCount() > 0);
+        QTRY_VERIFY(m.history().G1_Called->model() && m.history().G1_Called->model()->rowCount() > 0);
     }
 
     // A pushed customer is dialled, answered and given a result with a memo;
@@ -126,28 +133,28 @@ private slots:
         m_sim->pushCustomer({QStringLiteral("01099990001"),
                              {QStringLiteral("정하늘"), QStringLiteral("VIP고객"),
                               QStringLiteral("서울 마포구"), QStringLiteral("설치 확인")}});
-        QTRY_COMPARE(m.et[0]->text(), QStringLiteral("010-9999-0001"));
-        QCOMPARE(m.et[1]->text(), QStringLiteral("정하늘"));
-        QVERIFY(m.bnCallDial->isEnabled());
+        QTRY_COMPARE(m.customer().et[0]->text(), QStringLiteral("010-9999-0001"));
+        QCOMPARE(m.customer().et[1]->text(), QStringLiteral("정하늘"));
+        QVERIFY(m.call().bnCallDial->isEnabled());
 
-        QTest::mouseClick(m.bnCallDial, Qt::LeftButton);
-        QTRY_COMPARE(m.CallStatus, csCalling);
+        QTest::mouseClick(m.call().bnCallDial, Qt::LeftButton);
+        QTRY_COMPARE(m.callState().CallStatus, csCalling);
         QCOMPARE(m_sim->line(), PhoneSim::Line::Dialling);
-        QVERIFY(m.bn[5]->isEnabled() && !m.bn[0]->isEnabled());
+        QVERIFY(m.call().bn[5]->isEnabled() && !m.call().bn[0]->isEnabled());
 
         m_sim->answer();
-        QTRY_COMPARE(m.CallStatus, csConnected);
-        QVERIFY(m.bn[1]->isEnabled() && m.bnCallHangup->isEnabled());
-        QCOMPARE(m.lbCallDown->text(), QStringLiteral("00:00:00"));
+        QTRY_COMPARE(m.callState().CallStatus, csConnected);
+        QVERIFY(m.call().bn[1]->isEnabled() && m.call().bnCallHangup->isEnabled());
+        QCOMPARE(m.call().lbCallDown->text(), QStringLiteral("00:00:00"));
         m_clock->set(m_clock->now().addSecs(42));
-        m.tmCallTimer();
-        QCOMPARE(m.lbCallDown->text(), QStringLiteral("00:00:42"));
+        m.call().tmCallTimer();
+        QCOMPARE(m.call().lbCallDown->text(), QStringLiteral("00:00:42"));
 
         const QString memo = QStringLiteral("요금 \"안내\" 완료\n다음 주 C:\\rec 똠양꿍 '확인'");
-        m.mmCall->setPlainText(memo);
-        QTest::mouseClick(m.bn[1], Qt::LeftButton); // 재통화예약, flagged: hangs up first
-        QCOMPARE(m.CallStatus, csNone);
-        QVERIFY(m.et[0]->text().isEmpty());
+        m.call().mmCall->setPlainText(memo);
+        QTest::mouseClick(m.call().bn[1], Qt::LeftButton); // 재통화예약, flagged: hangs up first
+        QCOMPARE(m.callState().CallStatus, csNone);
+        QVERIFY(m.customer().et[0]->text().isEmpty());
 
         QTRY_COMPARE(rowCount(QStringLiteral("called")), before + 1);
         const QString stored = QString(memo).replace(u'\n', QLatin1String("\r\n"));
@@ -162,13 +169,13 @@ private slots:
                               QStringLiteral("recfile=%1_102030_01099990001.mp3").arg(today).remove(u'-'),
                               QStringLiteral("result=2"), QStringLiteral("note=") + stored}));
         const QStringList got = m_sim->received();
-        const qsizetype hangup =
-            got.indexOf(LinkMessage::make(QStringLiteral("hangup"), {MyUCode, QStringLiteral("1")}).toText());
+        const qsizetype hangup = got.indexOf(
+            LinkMessage::make(QStringLiteral("hangup"), {m_session.MyUCode, QStringLiteral("1")}).toText());
         QVERIFY(hangup > 0);
-        QCOMPARE(
-            got.at(hangup + 1),
-            LinkMessage::make(QStringLiteral("btncall"), {MyUCode, QStringLiteral("2"), stored}).toText());
-        QCOMPARE(m.lbCallDown->text(), QStringLiteral("-"));
+        QCOMPARE(got.at(hangup + 1), LinkMessage::make(QStringLiteral("btncall"),
+                                                       {m_session.MyUCode, QStringLiteral("2"), stored})
+                                         .toText());
+        QCOMPARE(m.call().lbCallDown->text(), QStringLiteral("-"));
     }
 
     // Automatic dialling: the phone pushes and dials the next customer itself
@@ -176,29 +183,29 @@ private slots:
     void automaticDialling() {
         TfmMain& m = *m_main;
         const int before = rowCount(QStringLiteral("called"));
-        QVERIFY(m.bnCallStart->isEnabled());
-        QTest::mouseClick(m.bnCallStart, Qt::LeftButton);
-        QTRY_VERIFY(m.phoneStartYN);
-        QTRY_COMPARE(m.CallStatus, csCalling);
-        const QString first = m.et[0]->text();
+        QVERIFY(m.call().bnCallStart->isEnabled());
+        QTest::mouseClick(m.call().bnCallStart, Qt::LeftButton);
+        QTRY_VERIFY(m.callState().phoneStartYN);
+        QTRY_COMPARE(m.callState().CallStatus, csCalling);
+        const QString first = m.customer().et[0]->text();
         QVERIFY(!first.isEmpty());
-        QVERIFY(m.bnCallBreak->isEnabled() && !m.bnCallStart->isEnabled());
+        QVERIFY(m.call().bnCallBreak->isEnabled() && !m.call().bnCallStart->isEnabled());
 
-        QTest::mouseClick(m.bn[5], Qt::LeftButton); // 부재 while it rings
+        QTest::mouseClick(m.call().bn[5], Qt::LeftButton); // 부재 while it rings
         QTRY_COMPARE(rowCount(QStringLiteral("called")), before + 1);
-        QTRY_COMPARE(m.CallStatus, csCalling); // the next customer is dialled
-        QVERIFY(m.et[0]->text() != first);
+        QTRY_COMPARE(m.callState().CallStatus, csCalling); // the next customer is dialled
+        QVERIFY(m.customer().et[0]->text() != first);
         QCOMPARE(newestRow(QStringLiteral("called"), {QStringLiteral("result"), QStringLiteral("calltime")}),
                  QStringList({QStringLiteral("result=6"), QStringLiteral("calltime=0")}));
 
-        QTest::mouseClick(m.bnCallBreak, Qt::LeftButton);
-        QTRY_VERIFY(!m.phoneStartYN);
+        QTest::mouseClick(m.call().bnCallBreak, Qt::LeftButton);
+        QTRY_VERIFY(!m.callState().phoneStartYN);
         m_sim->remoteHangUp();
-        QTRY_COMPARE(m.CallStatus, csHangUp);
-        QTest::mouseClick(m.bn[4], Qt::LeftButton); // 결번
+        QTRY_COMPARE(m.callState().CallStatus, csHangUp);
+        QTest::mouseClick(m.call().bn[4], Qt::LeftButton); // 결번
         QTRY_COMPARE(rowCount(QStringLiteral("called")), before + 2);
         QTest::qWait(50);
-        QCOMPARE(m.CallStatus, csNone); // no next call once stopped
+        QCOMPARE(m.callState().CallStatus, csNone); // no next call once stopped
     }
 
     void ringAndMessageRows() {
@@ -225,34 +232,34 @@ private slots:
         const QString connect = LinkMessage::make(QStringLiteral("connect")).toText();
         for (int i = 0; i < 10000; ++i)
             m_sim->sendToAll(i % 2 ? connect : offhook);
-        QTRY_COMPARE(m.OldCallStatus, csCalling);
-        QTRY_COMPARE(m.CallStatus, csConnected);
-        QVERIFY(m.bn[0]->isEnabled());
+        QTRY_COMPARE(m.callState().OldCallStatus, csCalling);
+        QTRY_COMPARE(m.callState().CallStatus, csConnected);
+        QVERIFY(m.call().bn[0]->isEnabled());
     }
 
     // The link drops mid-call: grey lamp, everything else as it was, no reconnect.
     void dropMidCall() {
         TfmMain& m = *m_main;
-        QCOMPARE(m.CallStatus, csConnected);
-        QCOMPARE(lamp(m.ledServer), kLampOn);
+        QCOMPARE(m.callState().CallStatus, csConnected);
+        QCOMPARE(lamp(m.topBar().ledServer), kLampOn);
         m_sim->dropConnections();
-        QTRY_COMPARE(lamp(m.ledServer), kLampOff);
-        QCOMPARE(m.CallStatus, csConnected);
-        QCOMPARE(lamp(m.ledPhone), kLampOn);
-        QCOMPARE(m.lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
-        QVERIFY(m.bn[0]->isEnabled() && m.bnCallHangup->isEnabled());
+        QTRY_COMPARE(lamp(m.topBar().ledServer), kLampOff);
+        QCOMPARE(m.callState().CallStatus, csConnected);
+        QCOMPARE(lamp(m.topBar().ledPhone), kLampOn);
+        QCOMPARE(m.topBar().lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
+        QVERIFY(m.call().bn[0]->isEnabled() && m.call().bnCallHangup->isEnabled());
         // A result cannot reach the phone: the agent is told, and the call,
         // the customer and the memo stay on screen instead of vanishing.
         const qsizetype texts = m_sim->received().size();
-        const QString number = m.et[0]->text();
-        m.mmCall->setPlainText(QStringLiteral("연결 끊김 중 메모"));
+        const QString number = m.customer().et[0]->text();
+        m.call().mmCall->setPlainText(QStringLiteral("연결 끊김 중 메모"));
         m_platform->messages.clear();
-        QTest::mouseClick(m.bn[0], Qt::LeftButton);
+        QTest::mouseClick(m.call().bn[0], Qt::LeftButton);
         QCOMPARE(m_platform->messages.size(), 1);
         QVERIFY(m_platform->messages.first().contains(QStringLiteral("보내지 못했습니다")));
-        QCOMPARE(m.CallStatus, csConnected);
-        QCOMPARE(m.et[0]->text(), number);
-        QCOMPARE(m.mmCall->toPlainText(), QStringLiteral("연결 끊김 중 메모"));
+        QCOMPARE(m.callState().CallStatus, csConnected);
+        QCOMPARE(m.customer().et[0]->text(), number);
+        QCOMPARE(m.call().mmCall->toPlainText(), QStringLiteral("연결 끊김 중 메모"));
         QTest::qWait(100);
         QCOMPARE(m_sim->received().size(), texts);
         QCOMPARE(m_sim->connectionCount(), 0);

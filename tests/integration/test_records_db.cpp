@@ -3,7 +3,8 @@
 #include "records/Connection.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
-#include "util/Globals.h"
+#include "support/Cp949Chars.h"
+#include "util/TextCodec.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -19,6 +20,7 @@ const QDate kDay(2024, 5, 2);
 
 class TestRecordsDb : public QObject {
     Q_OBJECT
+
 private slots:
     void initTestCase();
     void cleanup();
@@ -28,6 +30,8 @@ private slots:
     void textRoundTrips_data();
     void textRoundTrips();
     void unencodableTextIsRefused();
+    void everyCp949CharacterRoundTrips();
+    void noBackslashEscapesMode();
     void columnsByNameIgnoringCase();
     void emptyResultHasNoCurrentRow();
     void failingStatementLeavesSetClosed();
@@ -44,11 +48,10 @@ private:
 
 void TestRecordsDb::initTestCase() {
     QUORVEL_REQUIRE_SANDBOX();
-    // The console's own start-up path: MyHost, the company port, the session statements.
-    MyHost = SandboxEnv::host();
+    // The console's own start-up path: the agent's host, the company port, the session statements.
     qputenv("QUORVEL_DB_PORT", QByteArray::number(SandboxEnv::companyPort()));
     RecordSet temp(m_db);
-    QVERIFY2(connectCompany(m_db, temp), qPrintable(m_db.lastError() + temp.lastError()));
+    QVERIFY2(connectCompany(m_db, SandboxEnv::host(), temp), qPrintable(m_db.lastError() + temp.lastError()));
     m_escape = Statements::escaperFor(m_db);
     cleanup();
 }
@@ -170,6 +173,46 @@ void TestRecordsDb::unencodableTextIsRefused() {
     QVERIFY(m_db.isOpen());
 }
 
+// Every code page 949 character, each directly followed by a syllable (the
+// extension syllables used to be split by the client library's escape), is
+// stored through the memo update and read back byte for byte.
+void TestRecordsDb::everyCp949CharacterRoundTrips() {
+    const QString chars = allCp949DoubleByteChars();
+    QVERIFY(chars.size() > 17000);
+    constexpr qsizetype kBatch = 1000;
+    for (qsizetype from = 0; from < chars.size(); from += kBatch) {
+        QString memo;
+        for (QChar c : chars.mid(from, kBatch))
+            memo += c + u"자"_s;
+        const int id = insertCall(u"before"_s);
+        QVERIFY2(id > 0, qPrintable(m_db.lastError()));
+        const auto update = Statements::updateCalled(m_escape, id, 0, memo);
+        QVERIFY2(m_db.execute(update.value_or(QString())), qPrintable(m_db.lastError()));
+        const QString where = u" FROM called WHERE Id="_s + QString::number(id) + u';';
+        QCOMPARE(scalar(u"SELECT HEX(note)"_s + where).toLatin1(),
+                 TextCodec::toCp949(memo).toHex().toUpper());
+        QCOMPARE(scalar(u"SELECT note"_s + where), memo);
+    }
+    // The examples that could not be saved as a result memo.
+    for (const QString& memo : {u"웻지감자"_s, u"둘쨰날 방문"_s}) {
+        const int id = insertCall(u"before"_s);
+        QVERIFY(m_db.execute(Statements::updateCalled(m_escape, id, 0, memo).value_or(QString())));
+        QCOMPARE(scalar(u"SELECT note FROM called WHERE Id="_s + QString::number(id) + u';'), memo);
+    }
+}
+
+// A server that reads backslashes literally still stores the typed text.
+void TestRecordsDb::noBackslashEscapesMode() {
+    QVERIFY(m_db.execute(u"SET SESSION sql_mode=CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES');"_s));
+    const QString memo = u"it's C:\\dir\\ \\' 웻지감자\r\n'; DROP TABLE called; --"_s;
+    const int id = insertCall(u"before"_s);
+    const bool stored = m_db.execute(Statements::updateCalled(m_escape, id, 0, memo).value_or(QString()));
+    const QString back = scalar(u"SELECT note FROM called WHERE Id="_s + QString::number(id) + u';');
+    QVERIFY(m_db.execute(u"SET SESSION sql_mode=REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '');"_s));
+    QVERIFY2(stored, qPrintable(m_db.lastError()));
+    QCOMPARE(back, memo);
+}
+
 void TestRecordsDb::columnsByNameIgnoringCase() {
     const int id = insertCall(u"메모"_s);
     QVERIFY(id > 0);
@@ -215,22 +258,35 @@ void TestRecordsDb::failingStatementLeavesSetClosed() {
     QCOMPARE(rs.rowCount(), 0);
     QCOMPARE(rs.columnCount(), 0);
     QCOMPARE(rs.recNo(), 0);
-    QVERIFY(!rs.lastError().isEmpty());
+    // In Korean first; the server's number and words follow for support.
+    QVERIFY2(rs.lastError().startsWith(u"데이터베이스 작업을 처리하지 못했습니다.\n(오류 1064: "_s),
+             qPrintable(rs.lastError()));
     QCOMPARE(rs.sql(), u"SELECT nope FROM called WHERE;"_s);
     // The connection carries on.
     QCOMPARE(scalar(u"SELECT 2;"_s), u"2"_s);
 }
 
+// The old rows stay until the new ones are complete: a statement refused at
+// once, and one that fails while its rows are being produced and streamed
+// (the sub-select finds two rows from the second row on).
 void TestRecordsDb::failingRefreshKeepsRows() {
-    RecordSet rs(m_db);
-    rs.setSql(u"SELECT 'a' x UNION ALL SELECT 'b';"_s);
-    QVERIFY(rs.open());
-    rs.setSql(u"SELECT x FROM no_such_table;"_s);
-    QVERIFY(!rs.refresh());
-    QVERIFY(!rs.lastError().isEmpty());
-    QVERIFY(rs.isOpen());
-    QCOMPARE(rs.rowCount(), 2);
-    QCOMPARE(rs.text(1, 0), u"b"_s);
+    const QStringList failing{
+        u"SELECT x FROM no_such_table;"_s,
+        u"SELECT s1.seq, (SELECT s2.seq FROM seq_1_to_3 s2 WHERE s2.seq <= s1.seq) x FROM seq_1_to_5000 s1;"_s,
+    };
+    for (const QString& sql : failing) {
+        RecordSet rs(m_db);
+        rs.setSql(u"SELECT 'a' x UNION ALL SELECT 'b';"_s);
+        QVERIFY(rs.open());
+        rs.setSql(sql);
+        QVERIFY2(!rs.refresh(), qPrintable(sql));
+        QVERIFY(!rs.lastError().isEmpty());
+        QVERIFY(rs.isOpen());
+        QCOMPARE(rs.rowCount(), 2);
+        QCOMPARE(rs.text(1, 0), u"b"_s);
+        // The connection carries on.
+        QCOMPARE(scalar(u"SELECT 2;"_s), u"2"_s);
+    }
 }
 
 void TestRecordsDb::refusedPortFails() {
@@ -244,7 +300,8 @@ void TestRecordsDb::refusedPortFails() {
     settings.port = port;
     QVERIFY(!c.open(settings));
     QVERIFY(!c.isOpen());
-    QVERIFY(!c.lastError().isEmpty());
+    QVERIFY2(c.lastError().startsWith(u"데이터베이스 서버에 연결할 수 없습니다."_s),
+             qPrintable(c.lastError()));
     QVERIFY(!c.execute(u"SELECT 1;"_s));
 }
 

@@ -5,12 +5,17 @@
 #include "app/Login.h"
 #include "app/Main.h"
 #include "app/Program.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopBar.h"
 #include "platform/TestPlatform.h"
 #include "records/Connection.h"
 #include "records/DirectoryLookup.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 #include "util/IniFile.h"
 
 #include <QApplication>
@@ -44,13 +49,16 @@ void answerLogin(TfmLogin& login, const QString& id, const QString& password, co
 class TestSignIn : public QObject {
     Q_OBJECT
 
+    AgentSession m_session; // the signed-in agent the windows are given
+    QString FileName;       // the settings file of the sign-in
+
     QTemporaryDir m_dir;
 
 private slots:
     void initTestCase() {
         QDir::setCurrent(m_dir.path());
-        CurDir = m_dir.path();
-        FileName = LocalPath({QStringLiteral("quorvel.ini")});
+        m_session.CurDir = m_dir.path();
+        FileName = m_session.LocalPath({QStringLiteral("quorvel.ini")});
     }
 
     void lookUp_data() {
@@ -79,7 +87,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(int, outcome);
-        const DirectoryAnswer answer = LookUpAgent(id, password);
+        const DirectoryAnswer answer = LookUpAgent(id, password, QStringLiteral("01012345678"));
         QCOMPARE(int(answer.outcome), outcome);
         if (outcome == DirectoryAnswer::Found)
             QCOMPARE(answer.ip, QStringLiteral("127.0.0.1"));
@@ -89,25 +97,39 @@ private slots:
         QUORVEL_REQUIRE_SANDBOX();
         const QByteArray saved = qgetenv("QUORVEL_DIRECTORY_PORT");
         qputenv("QUORVEL_DIRECTORY_PORT", QByteArray::number(closedPort()));
-        const DirectoryAnswer answer = LookUpAgent(QStringLiteral("demo01"), QStringLiteral("demo1234"));
+        const DirectoryAnswer answer =
+            LookUpAgent(QStringLiteral("demo01"), QStringLiteral("demo1234"), QStringLiteral("01012345678"));
         qputenv("QUORVEL_DIRECTORY_PORT", saved);
         QCOMPARE(int(answer.outcome), int(DirectoryAnswer::Failed));
         QVERIFY(answer.shownText.contains(QStringLiteral("연결할 수 없습니다")));
         QVERIFY(!answer.shownText.contains(QStringLiteral("demo1234")));
     }
 
-    // A failed sign-in ends the stage without writing the settings file.
+    // A failed sign-in ends the stage without writing the settings file: a
+    // wrong password, or a phone number code page 949 cannot carry (it would
+    // be remembered as "010-1234-5678?").
+    void failureWritesNothing_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("wrong password") << "wrong-pw"
+                                        << "01012345678";
+        QTest::newRow("thai letter in phone") << "demo1234" << QStringLiteral("010-1234-5678ก");
+        QTest::newRow("emoji in phone") << "demo1234" << QStringLiteral("010-1234-5678😀");
+    }
     void failureWritesNothing() {
         QUORVEL_REQUIRE_SANDBOX();
+        QFETCH(QString, password);
+        QFETCH(QString, phone);
         TestPlatform platform;
         QFile::remove(FileName);
-        TfmLogin login;
-        answerLogin(login, QStringLiteral("demo01"), QStringLiteral("wrong-pw"),
-                    QStringLiteral("01012345678"), true);
-        QVERIFY(!RunSignIn(login));
+        m_session.MyPhone.clear();
+        TfmLogin login(m_session);
+        answerLogin(login, QStringLiteral("demo01"), password, phone, true);
+        QVERIFY(!RunSignIn(login, FileName));
         QCOMPARE(platform.messages,
                  QStringList{QStringLiteral("아이디 또는 비밀번호 또는 폰번호를 잘못 입력하였습니다.")});
         QVERIFY(!QFile::exists(FileName));
+        QCOMPARE(m_session.MyPhone, QString());
     }
 
     // Success sets MyHost and MyPhone and writes the login section; unchecking
@@ -116,13 +138,13 @@ private slots:
         QUORVEL_REQUIRE_SANDBOX();
         TestPlatform platform;
         {
-            TfmLogin login;
+            TfmLogin login(m_session);
             answerLogin(login, QStringLiteral("demo01"), QStringLiteral("demo1234"),
                         QStringLiteral("010-1234-5678"), true);
-            QVERIFY(RunSignIn(login));
+            QVERIFY(RunSignIn(login, FileName));
         }
-        QCOMPARE(MyHost, QStringLiteral("127.0.0.1"));
-        QCOMPARE(MyPhone, QStringLiteral("010-1234-5678"));
+        QCOMPARE(m_session.MyHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(m_session.MyPhone, QStringLiteral("010-1234-5678"));
         {
             const IniFile ini(FileName);
             QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("save")), QStringLiteral("1"));
@@ -132,19 +154,19 @@ private slots:
                      QFileDevice::Permissions());
         }
         {
-            TfmLogin login;
-            ReadLoginSettings(login); // the next start shows the fields filled
+            TfmLogin login(m_session);
+            ReadLoginSettings(login, FileName); // the next start shows the fields filled
             QCOMPARE(login.etId->text(), QStringLiteral("demo01"));
             QCOMPARE(login.etPhone->text(), QStringLiteral("010-1234-5678"));
             answerLogin(login, QStringLiteral("demo01"), QStringLiteral("demo1234"),
                         QStringLiteral("01012345678"), false);
-            QVERIFY(RunSignIn(login));
+            QVERIFY(RunSignIn(login, FileName));
         }
         const QString text = IniFile(FileName).toText();
         QVERIFY2(text.contains(QStringLiteral("save=0\r\nuser=\r\npassword=\r\nphone=\r\n")),
                  qPrintable(text));
-        TfmLogin again;
-        ReadLoginSettings(again);
+        TfmLogin again(m_session);
+        ReadLoginSettings(again, FileName);
         QVERIFY(!again.cbSaveLogin->isChecked());
         QCOMPARE(again.etId->text(), QString());
     }
@@ -157,15 +179,15 @@ private slots:
         PhoneSim sim;
         QVERIFY(sim.listen(0));
         qputenv("QUORVEL_LINK_PORT", QByteArray::number(sim.port()));
-        MyHost = QStringLiteral("127.0.0.1");
-        MyPhone = QStringLiteral("01012345678");
+        m_session.MyHost = QStringLiteral("127.0.0.1");
+        m_session.MyPhone = QStringLiteral("01012345678");
 
-        auto* main = new TfmMain;
+        auto* main = new TfmMain(m_session);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QVERIFY(main->databaseReady());
         for (const char* folder : {"rec", "sms", "db"})
-            QVERIFY(QDir(LocalPath({QString::fromLatin1(folder)})).exists());
+            QVERIFY(QDir(m_session.LocalPath({QString::fromLatin1(folder)})).exists());
 
         RecordSet check(main->C1());
         check.setSql(QStringLiteral("SELECT @@session.wait_timeout w, @@session.interactive_timeout i, "
@@ -175,7 +197,8 @@ private slots:
         QCOMPARE(check.value(QStringLiteral("i")), QStringLiteral("829440"));
         QCOMPARE(check.value(QStringLiteral("c")), QStringLiteral("euckr"));
 
-        QTRY_COMPARE(main->ledServer->property("ledColor").value<QColor>(), QColor(0x00, 0xFF, 0x00));
+        QTRY_COMPARE(main->topBar().ledServer->property("ledColor").value<QColor>(),
+                     QColor(0x00, 0xFF, 0x00));
         QTRY_VERIFY(!sim.received().isEmpty());
         QCOMPARE(sim.received().first(),
                  QStringLiteral("{\"cmd\":\"pclogin\",\"v1\":\"01012345678\",\"v2\":\"\",\"v3\":\"\",\"v4\":"
@@ -183,12 +206,13 @@ private slots:
 
         // A dropped link turns the lamp grey and nothing reconnects.
         sim.dropConnections();
-        QTRY_COMPARE(main->ledServer->property("ledColor").value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+        QTRY_COMPARE(main->topBar().ledServer->property("ledColor").value<QColor>(),
+                     QColor(0xC0, 0xC0, 0xC0));
         QTest::qWait(300);
         QCOMPARE(sim.connectionCount(), 0);
 
         QVERIFY(main->close());
-        QCOMPARE(IniFile(TfmMain::settingsPath())
+        QCOMPARE(IniFile(m_session.settingsFile())
                      .readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0),
                  main->pnRight->width());
         delete main;
@@ -205,7 +229,7 @@ private slots:
         const QString saved = QDir::currentPath();
         QVERIFY(QDir::setCurrent(QStringLiteral("/proc")));
         {
-            TfmMain main;
+            TfmMain main(m_session);
             main.show();
             QVERIFY(QTest::qWaitForWindowExposed(&main));
             QVERIFY(main.databaseReady());
@@ -214,7 +238,7 @@ private slots:
             QCOMPARE(platform.messages.size(), 1);
         }
         QDir::setCurrent(saved);
-        CurDir = saved;
+        m_session.CurDir = saved;
     }
 };
 

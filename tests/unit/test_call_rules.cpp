@@ -1,11 +1,13 @@
-// The button rule over (L, S, C, O, N, M), the call timer's text and the
-// result-item request that answers a login.
+// The button rule over (L, S, C, O, N, M), the mirrored call state, the call
+// timer's text and the result-item request that answers a login.
 #include "link/ButtonRules.h"
+#include "link/CallState.h"
 #include "link/CallStatus.h"
 #include "link/ResultRequest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -76,6 +78,36 @@ private slots:
         QFETCH(QString, enabled);
         const ButtonInputs in{L, S, static_cast<TCallStatus>(C), static_cast<TCallStatus>(O), N, M};
         QCOMPARE(enabledNames(ButtonRule(in)), enabled);
+    }
+
+    // A new state keeps the one before; the same state or flag again is no
+    // change and says nothing, so a repeated report never moves OldCallStatus.
+    void callStateSaysWhenItChanged() {
+        CallState state;
+        QSignalSpy changed(&state, &CallState::changed);
+        QSignalSpy moved(&state, &CallState::callStatusChanged);
+
+        QVERIFY(state.setCallStatus(csCalling));
+        QVERIFY(state.setCallStatus(csConnected));
+        QVERIFY(!state.setCallStatus(csConnected));
+        QCOMPARE(state.CallStatus, csConnected);
+        QCOMPARE(state.OldCallStatus, csCalling);
+        QCOMPARE(moved.count(), 2);
+        QCOMPARE(moved.last().at(0).value<TCallStatus>(), csConnected);
+
+        state.setPhoneLogin(true);
+        state.setPhoneLogin(true);
+        state.setPhoneStart(true);
+        state.setPhoneStart(false);
+        QCOMPARE(changed.count(), 5);
+
+        const ButtonInputs in = state.inputs(13, true);
+        QCOMPARE(in.L, true);
+        QCOMPARE(in.S, false);
+        QCOMPARE(in.C, csConnected);
+        QCOMPARE(in.O, csCalling);
+        QCOMPARE(in.N, 13);
+        QCOMPARE(in.M, true);
     }
 
     void sec2Time_data() {

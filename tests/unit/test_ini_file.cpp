@@ -55,6 +55,33 @@ private slots:
         QCOMPARE(ini.readBool(QStringLiteral("login"), QStringLiteral("save"), false), false);
     }
 
+    // Values are kept exactly as written after the "=": blanks and tabs at
+    // either end stay. Numbers still read with blanks around them.
+    void valuesKeepBlanks() {
+        IniFile ini(QStringLiteral("/nonexistent/q.ini"));
+        ini.fromText(QStringLiteral("[login]\r\nuser=demo \t\r\npassword= pa ss\r\n  phone = 010\r\n"
+                                    "[RightWin]\r\nwidth= 512\t\r\n"));
+        QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("user")), QStringLiteral("demo \t"));
+        QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("password")),
+                 QStringLiteral(" pa ss"));
+        QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("phone")), QStringLiteral(" 010"));
+        QCOMPARE(ini.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 470), 512);
+
+        ini.writeString(QStringLiteral("login"), QStringLiteral("user"), QStringLiteral("\tx "));
+        ini.fromText(ini.toText());
+        QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("user")), QStringLiteral("\tx "));
+    }
+
+    // A value with a line break cannot split its line into a second key.
+    void lineBreakCannotAddKeys() {
+        IniFile ini(QStringLiteral("/nonexistent/q.ini"));
+        ini.writeString(QStringLiteral("login"), QStringLiteral("user"), QStringLiteral("abc\r\npassword=x"));
+        ini.fromText(ini.toText());
+        QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("user")), QStringLiteral("abc"));
+        QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("password"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+    }
+
     void numbersAsBooleans() {
         IniFile ini(QStringLiteral("/nonexistent/q.ini"));
         ini.fromText(QStringLiteral("[login]\nsave=2\n[b]\nsave=0\n"));

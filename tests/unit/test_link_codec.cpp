@@ -50,6 +50,59 @@ private slots:
         QCOMPARE(back->toText(), text);
     }
 
+    // Texts as a peer writes them: values as they stand (backslashes and raw
+    // control characters unescaped) or as proper JSON. One message each.
+    void peerTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("expected");
+        // Written as they stand.
+        QTest::newRow("raw path with \\u")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v2\":\"010\",\"v3\":\"D:\\users\\kim\"}") << 3
+            << QStringLiteral("D:\\users\\kim");
+        QTest::newRow("raw \\u before hangul")
+            << QStringLiteral("{\"cmd\":\"pclogin\",\"v1\":\"A1\",\"v2\":\"1\",\"v7\":\"홍\\u길동\"}") << 7
+            << QStringLiteral("홍\\u길동");
+        QTest::newRow("raw unknown escape")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v4\":\"C:\\dir\"}") << 4 << QStringLiteral("C:\\dir");
+        QTest::newRow("raw short \\u")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v4\":\"\\u12\"}") << 4 << QStringLiteral("\\u12");
+        QTest::newRow("raw trailing backslash")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v3\":\"C:\\dir\\\",\"v4\":\"x\"}") << 3
+            << QStringLiteral("C:\\dir\\");
+        QTest::newRow("raw line breaks and tab")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v5\":\"첫줄\r\n둘째\t끝\"}") << 5
+            << QStringLiteral("첫줄\r\n둘째\t끝");
+        QTest::newRow("raw control character")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v5\":\"a\x01b\"}") << 5 << QStringLiteral("a\x01b");
+        // Both at once: every standard escape is decoded next to a raw backslash.
+        QTest::newRow("mixed")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v3\":\"a\\\"b\\\\c\\/d\\n\\r\\t\\b\\f "
+                              "\\ud64d\\uAE38\\u0000\\ud83d\\ude00 C:\\dir\"}")
+            << 3 << QStringLiteral("a\"b\\c/d\n\r\t\b\f 홍길") + QChar(0) + QStringLiteral("😀 C:\\dir");
+        // Written as proper JSON.
+        QTest::newRow("json escapes")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v3\":\"a\\\"b\\\\c\\/d\\n\\r\\t\\b\\f\"}") << 3
+            << QStringLiteral("a\"b\\c/d\n\r\t\b\f");
+        QTest::newRow("json \\u escapes")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v3\":\"\\ud64d\\uAE38\\u0000\\ud83d\\ude00\"}") << 3
+            << QStringLiteral("홍길") + QChar(0) + QStringLiteral("😀");
+        QTest::newRow("json escaped path")
+            << QStringLiteral("{\"cmd\":\"reqdata\",\"v3\":\"D:\\\\users\\\\kim\"}") << 3
+            << QStringLiteral("D:\\users\\kim");
+        QTest::newRow("json with spaces")
+            << QStringLiteral(" { \"v2\" : \"1\" , \"cmd\" : \"login\" } ") << 2 << QStringLiteral("1");
+    }
+    void peerTexts() {
+        QFETCH(QString, text);
+        QFETCH(int, field);
+        QFETCH(QString, expected);
+        const auto m = LinkCodec::read(text);
+        QVERIFY(m);
+        QVERIFY(!m->cmd.isEmpty());
+        QCOMPARE(m->field(field), expected);
+    }
+
     void badInput_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QString();
@@ -57,6 +110,10 @@ private slots:
         QTest::newRow("array") << QStringLiteral("[\"cmd\",\"idle\"]");
         QTest::newRow("string") << QStringLiteral("\"idle\"");
         QTest::newRow("truncated") << QStringLiteral("{\"cmd\":\"idle\"");
+        QTest::newRow("unclosed value") << QStringLiteral("{\"cmd\":\"idle}");
+        QTest::newRow("garbage after") << QStringLiteral("{\"cmd\":\"idle\"} x");
+        QTest::newRow("missing colon") << QStringLiteral("{\"cmd\" \"idle\"}");
+        QTest::newRow("unbalanced array") << QStringLiteral("{\"cmd\":[1,2}");
     }
     void badInput() {
         QFETCH(QString, text);
@@ -81,6 +138,10 @@ private slots:
         QVERIFY(m);
         QCOMPARE(m->field(3).size(), 10 * 1024 * 1024);
         QVERIFY(!LinkCodec::read(QString(10 * 1024 * 1024, u'{')));
+        // Deep nesting in a member that is not read is skipped without recursion.
+        const QString deep = QStringLiteral("{\"x\":") + QString(1024 * 1024, u'[') +
+                             QString(1024 * 1024, u']') + QStringLiteral(",\"cmd\":\"idle\"}");
+        QCOMPARE(LinkCodec::read(deep).value_or(LinkMessage()).cmd, QStringLiteral("idle"));
     }
 };
 

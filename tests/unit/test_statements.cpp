@@ -1,4 +1,8 @@
+#include "records/Connection.h"
+#include "records/SqlEscape.h"
 #include "records/Statements.h"
+#include "support/Cp949Chars.h"
+#include "util/TextCodec.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -37,6 +41,9 @@ private slots:
     void directoryLookup();
     void refusal();
     void escapingIsByteSafeInCp949();
+    void sqlEscape_data();
+    void sqlEscape();
+    void memoStatementKeepsEveryCp949Character();
 };
 
 void TestStatements::calledView_data() {
@@ -182,8 +189,9 @@ void TestStatements::refusal() {
     QVERIFY(message.contains(u"😀"_s));
 }
 
-// Escaping works on the encoded bytes; that is sound only because no byte of a
-// double-byte character can be read as a quote, backslash or control character.
+// Escaping works on the Unicode text; the server reads the encoded statement
+// correctly only because no byte of a double-byte character can be read as a
+// quote, backslash or control character.
 void TestStatements::escapingIsByteSafeInCp949() {
     int doubleByte = 0;
     for (char16_t c = 0x80; c < 0xFFFF; ++c) {
@@ -201,6 +209,42 @@ void TestStatements::escapingIsByteSafeInCp949() {
                  qPrintable(QString(QChar(c))));
     }
     QVERIFY(doubleByte >= 11172); // at least every modern Hangul syllable was checked
+}
+
+void TestStatements::sqlEscape_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("withBackslashes");
+    QTest::addColumn<QString>("withoutBackslashes");
+    QTest::newRow("plain") << u"홍길동 abc"_s << u"홍길동 abc"_s << u"홍길동 abc"_s;
+    QTest::newRow("quotes") << u"it's \"x\""_s << u"it\\'s \\\"x\\\""_s << u"it''s \"x\""_s;
+    QTest::newRow("backslash") << u"C:\\dir\\"_s << u"C:\\\\dir\\\\"_s << u"C:\\dir\\"_s;
+    QTest::newRow("controls") << u"a\0b\nc\rd\x1A"_s << u"a\\0b\\nc\\rd\\Z"_s << u"a\0b\nc\rd\x1A"_s;
+    QTest::newRow("tab and percent stay") << u"\t%s%d"_s << u"\t%s%d"_s << u"\t%s%d"_s;
+    QTest::newRow("unencodable stays") << u"😀'"_s << u"😀\\'"_s << u"😀''"_s;
+}
+
+void TestStatements::sqlEscape() {
+    QFETCH(QString, text);
+    QFETCH(QString, withBackslashes);
+    QFETCH(QString, withoutBackslashes);
+    QCOMPARE(SqlEscape::quoteBody(text), withBackslashes);
+    QCOMPARE(SqlEscape::quoteBody(text, true), withoutBackslashes);
+}
+
+// The memo statement carries every code page 949 character, each followed by a
+// syllable, as exactly the bytes of the typed text: the client library's
+// escape used to put a backslash inside the extension syllables ("웻지감자").
+void TestStatements::memoStatementKeepsEveryCp949Character() {
+    const QString chars = allCp949DoubleByteChars();
+    QVERIFY(chars.size() > 17000);
+    QString memo;
+    for (QChar c : chars)
+        memo += c + u"자"_s;
+    memo += u"웻지감자 둘쨰날 방문"_s;
+    Connection closed;
+    const auto sql = Statements::updateCalled(Statements::escaperFor(closed), 5, 0, memo);
+    QCOMPARE(sql.value_or(QString()), u"UPDATE called SET note='"_s + memo + u"' WHERE Id=5;"_s);
+    QVERIFY(TextCodec::fitsCp949(*sql));
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

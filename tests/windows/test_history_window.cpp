@@ -1,12 +1,17 @@
 // The history tabs and the result dialog offscreen, without a company
 // database: layout, failing statements, the sort alternation, change marks.
 #include "app/Main.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopBar.h"
 #include "platform/TestPlatform.h"
 #include "records/EditCalledData.h"
 #include "records/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,57 +50,61 @@ void choose(QComboBox* box, int index) {
 class TestHistoryWindow : public QObject {
     Q_OBJECT
 
+    AgentSession m_session; // the signed-in agent the windows are given
+
     QTemporaryDir m_dir;
 
 private slots:
     void initTestCase() {
         QDir::setCurrent(m_dir.path());
         // No company database and no phone link: every statement fails.
-        MyHost = u"127.0.0.1"_s;
+        m_session.MyHost = u"127.0.0.1"_s;
         qputenv("QUORVEL_DB_PORT", QByteArray::number(closedPort()));
         qputenv("QUORVEL_LINK_PORT", QByteArray::number(closedPort()));
-        MyUCode = u"A1001"_s;
+        m_session.MyUCode = u"A1001"_s;
     }
 
     void gridsAndBars() {
         TestPlatform platform;
-        TfmMain main;
-        QCOMPARE(main.PageControl->currentIndex(), 0);
-        QCOMPARE(captions(main.G1_Called),
+        TfmMain main(m_session);
+        QCOMPARE(main.history().PageControl->currentIndex(), 0);
+        QCOMPARE(captions(main.history().G1_Called),
                  (QStringList{u"#"_s, u"일자"_s, u"시간"_s, u"전화번호"_s, u"상담초"_s, u"녹취화일"_s,
                               u"콜결과"_s, u"콜메모"_s}));
-        QCOMPARE(captions(main.G1_Ring),
+        QCOMPARE(captions(main.history().G1_Ring),
                  (QStringList{u"#"_s, u"수신일자"_s, u"수신시간"_s, u"전화번호"_s, u"최근호출일시"_s,
                               u"최근결과"_s, u"콜메모"_s, u"확인"_s}));
-        QCOMPARE(captions(main.G1_SMS),
+        QCOMPARE(captions(main.history().G1_SMS),
                  (QStringList{u"#"_s, u"수신일자"_s, u"수신시간"_s, u"전화번호"_s, u"최근호출일시"_s,
                               u"최근결과"_s, u"문자내용"_s, u"확인"_s}));
         // Widths of the fixed columns; the stretching ones take what is left.
         const QList<int> calledWidths{60, -1, 60, 100, 60, 260, -1, -1};
         const QList<int> incomingWidths{60, -1, 60, 100, 140, 70, -1, 60};
-        const QList<std::pair<QTableView*, QList<int>>> grids{
-            {main.G1_Called, calledWidths}, {main.G1_Ring, incomingWidths}, {main.G1_SMS, incomingWidths}};
+        const QList<std::pair<QTableView*, QList<int>>> grids{{main.history().G1_Called, calledWidths},
+                                                              {main.history().G1_Ring, incomingWidths},
+                                                              {main.history().G1_SMS, incomingWidths}};
         for (const auto& [grid, widths] : grids) {
             for (int c = 0; c < widths.size(); ++c) {
                 if (widths[c] > 0)
                     QCOMPARE(grid->columnWidth(c), widths[c]);
             }
-            QCOMPARE(grid->horizontalHeader()->height(), TfmMain::kGridHeaderHeight);
-            QCOMPARE(grid->verticalHeader()->defaultSectionSize(), TfmMain::kGridRowHeight);
+            QCOMPARE(grid->horizontalHeader()->height(), HistoryArea::kGridHeaderHeight);
+            QCOMPARE(grid->verticalHeader()->defaultSectionSize(), HistoryArea::kGridRowHeight);
             QCOMPARE(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
             QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
             QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         }
         // The memo columns stretch; the talk seconds and message text are not centred.
-        QCOMPARE(main.G1_Called->horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
-        QCOMPARE(main.G1_SMS->horizontalHeader()->sectionResizeMode(6), QHeaderView::Stretch);
-        QVERIFY(!main.historyModel(0)->columns()[4].centred);
-        QVERIFY(!main.historyModel(2)->columns()[6].centred);
-        QVERIFY(main.historyModel(0)->columns()[7].centred);
+        QCOMPARE(main.history().G1_Called->horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
+        QCOMPARE(main.history().G1_SMS->horizontalHeader()->sectionResizeMode(6), QHeaderView::Stretch);
+        QVERIFY(!main.history().historyModel(0)->columns()[4].centred);
+        QVERIFY(!main.history().historyModel(2)->columns()[6].centred);
+        QVERIFY(main.history().historyModel(0)->columns()[7].centred);
 
         const QStringList periods{u"오늘"_s,   u"어제"_s,   u"그제"_s,  u"이번주"_s,
                                   u"지난주"_s, u"이번달"_s, u"지닌달"_s};
-        for (QComboBox* box : {main.cbTerm_Called, main.cbTerm_Ring, main.cbTerm_SMS}) {
+        for (QComboBox* box :
+             {main.history().cbTerm_Called, main.history().cbTerm_Ring, main.history().cbTerm_SMS}) {
             QStringList items;
             for (int i = 0; i < box->count(); ++i)
                 items << box->itemText(i);
@@ -103,36 +112,37 @@ private slots:
             QCOMPARE(box->currentIndex(), -1);
             QCOMPARE(box->width(), 90);
         }
-        QCOMPARE(main.cbResult_Called->count(), 0);
-        QVERIFY(!main.bnEdit_Called->isEnabled());
+        QCOMPARE(main.history().cbResult_Called->count(), 0);
+        QVERIFY(!main.history().bnEdit_Called->isEnabled());
 
         // The customer list: its bar and empty grid, with the id column hidden.
-        auto* page = main.PageControl->widget(0);
+        auto* page = main.history().PageControl->widget(0);
         for (const char* name : {"cbResult_UserData", "bnSearch_CallData", "bnEdit_UserData",
                                  "bnDelete_UserData", "bnDone_UserData"})
             QVERIFY2(page->findChild<QWidget*>(QLatin1String(name)), name);
         QVERIFY(page->findChild<QRadioButton*>(u"rbOpen_UserData"_s)->isChecked());
-        QCOMPARE(main.G1_UserData->model()->rowCount(), 0);
-        QCOMPARE(captions(main.G1_UserData).size(), 12);
-        QVERIFY(main.G1_UserData->isColumnHidden(1));
+        QCOMPARE(main.history().G1_UserData->model()->rowCount(), 0);
+        QCOMPARE(captions(main.history().G1_UserData).size(), 12);
+        QVERIFY(main.history().G1_UserData->isColumnHidden(1));
     }
 
     // A failing view shows its own statement and stays empty; QueryAll goes on.
     void failingViewsShowTheirStatements() {
         TestPlatform platform;
-        TfmMain main;
+        TfmMain main(m_session);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.QueryAll();
+        main.history().QueryAll();
         QCOMPARE(platform.messages,
-                 (QStringList{main.Q1_Called->sql(), main.Q1_Ring->sql(), main.Q1_SMS->sql()}));
+                 (QStringList{main.history().Q1_Called->sql(), main.history().Q1_Ring->sql(),
+                              main.history().Q1_SMS->sql()}));
         for (const QString& text : platform.messages)
             QVERIFY2(text.startsWith(u"SELECT "_s) && text.contains(u"'A1001'"_s), qPrintable(text));
-        for (RecordSet* set : {main.Q1_Called, main.Q1_Ring, main.Q1_SMS}) {
+        for (RecordSet* set : {main.history().Q1_Called, main.history().Q1_Ring, main.history().Q1_SMS}) {
             QVERIFY(!set->isOpen());
             QCOMPARE(set->rowCount(), 0);
         }
-        QVERIFY(!main.bnEdit_Called->isEnabled());
+        QVERIFY(!main.history().bnEdit_Called->isEnabled());
         QCOMPARE(main.windowTitle(), u"Quorvel"_s);
     }
 
@@ -140,38 +150,39 @@ private slots:
     // text; the dates stay and the preset's statement is emptied.
     void failingPresetIsReported() {
         TestPlatform platform;
-        TfmMain main;
+        TfmMain main(m_session);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        const QDate from = main.dpRingFrom->date();
-        const QDate to = main.dpRingTo->date();
-        choose(main.cbTerm_Ring, 4);
+        const QDate from = main.history().dpRingFrom->date();
+        const QDate to = main.history().dpRingTo->date();
+        choose(main.history().cbTerm_Ring, 4);
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY(!platform.messages[0].startsWith(u"SELECT"_s));
-        QCOMPARE(platform.messages[0], main.Q1_Temp->lastError());
-        QCOMPARE(main.Q1_Temp->sql(), QString());
-        QCOMPARE(main.dpRingFrom->date(), from);
-        QCOMPARE(main.dpRingTo->date(), to);
-        QCOMPARE(main.cbTerm_Ring->currentIndex(), 4);
+        QCOMPARE(platform.messages[0], main.history().Q1_Temp->lastError());
+        QCOMPARE(platform.messages[0], u"데이터베이스에 연결되어 있지 않습니다."_s); // no database here
+        QCOMPARE(main.history().Q1_Temp->sql(), QString());
+        QCOMPARE(main.history().dpRingFrom->date(), from);
+        QCOMPARE(main.history().dpRingTo->date(), to);
+        QCOMPARE(main.history().cbTerm_Ring->currentIndex(), 4);
     }
 
     // Only the outgoing calls' date boxes query on a change, and only once the
     // window is up; the other views wait for the next QueryAll.
     void dateChangesQueryOnlyTheCalls() {
         TestPlatform platform;
-        TfmMain main;
+        TfmMain main(m_session);
         QVERIFY(platform.messages.isEmpty()); // creation set the dates without querying
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.dpRingFrom->setDate(QDate(2024, 5, 1));
-        main.dpSMSTo->setDate(QDate(2024, 5, 1));
+        main.history().dpRingFrom->setDate(QDate(2024, 5, 1));
+        main.history().dpSMSTo->setDate(QDate(2024, 5, 1));
         QVERIFY(platform.messages.isEmpty());
-        main.dpCalledFrom->setDate(QDate(2024, 5, 1));
+        main.history().dpCalledFrom->setDate(QDate(2024, 5, 1));
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY(platform.messages[0].contains(u"date BETWEEN '2024-05-01' AND '"_s));
-        main.cbResult_Called->addItems({u"전체"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s});
+        main.history().cbResult_Called->addItems({u"전체"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s});
         QCOMPARE(platform.messages.size(), 1); // filling the box is not a choice
-        choose(main.cbResult_Called, 3);
+        choose(main.history().cbResult_Called, 3);
         QCOMPARE(platform.messages.size(), 2);
         QVERIFY(platform.messages[1].endsWith(u"  AND C.result=3 ORDER BY Id ASC;"_s));
     }
@@ -179,7 +190,7 @@ private slots:
     // The direction alternates on every header click, whichever column.
     void headerClickSort() {
         TestPlatform platform;
-        TfmMain main;
+        TfmMain main(m_session);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QList<std::pair<int, QString>> clicks{
@@ -187,13 +198,14 @@ private slots:
             {1, u"ORDER BY date asc;"_s},     {6, u"ORDER BY resultStr desc;"_s},
             {4, u"ORDER BY calltime asc;"_s}, {7, u"ORDER BY note desc;"_s},
         };
-        QCOMPARE(main.Id_Called_Sort, u"ASC"_s);
+        QCOMPARE(main.history().Id_Called_Sort, u"ASC"_s);
         for (const auto& [column, tail] : clicks) {
-            emit main.G1_Called->horizontalHeader()->sectionClicked(column);
-            QVERIFY2(main.Q1_Called->sql().endsWith(u"'  "_s + tail), qPrintable(main.Q1_Called->sql()));
+            emit main.history().G1_Called->horizontalHeader()->sectionClicked(column);
+            QVERIFY2(main.history().Q1_Called->sql().endsWith(u"'  "_s + tail),
+                     qPrintable(main.history().Q1_Called->sql()));
         }
-        QCOMPARE(main.Key_Called_Sort, u"note"_s);
-        QCOMPARE(main.Id_Called_Sort, u"desc"_s);
+        QCOMPARE(main.history().Key_Called_Sort, u"note"_s);
+        QCOMPARE(main.history().Id_Called_Sort, u"desc"_s);
     }
 
     void dialogLayout() {

@@ -6,12 +6,17 @@
 #include "app/Main.h"
 #include "app/ResultButton.h"
 #include "link/LinkMessage.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopBar.h"
 #include "platform/Clock.h"
 #include "platform/CloseRequest.h"
 #include "platform/TestPlatform.h"
 #include "records/EditCalledData.h"
 #include "support/ClosedPort.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,8 +62,9 @@ QString text(const QString& cmd, std::initializer_list<QString> fields) {
 QString enabledButtons(const TfmMain& m) {
     QStringList names;
     for (QPushButton* b :
-         {m.bnCallStart, m.bnCallBreak, m.bnCallWorkout, m.bnCallDial, m.bnCallHangup, m.bn[0], m.bn[1],
-          m.bn[2], m.bn[3], m.bn[4], m.bn[5], m.bnCopyNumber, m.bnClearNumber}) {
+         {m.call().bnCallStart, m.call().bnCallBreak, m.call().bnCallWorkout, m.call().bnCallDial,
+          m.call().bnCallHangup, m.call().bn[0], m.call().bn[1], m.call().bn[2], m.call().bn[3],
+          m.call().bn[4], m.call().bn[5], m.customer().bnCopyNumber, m.customer().bnClearNumber}) {
         if (b->isEnabled())
             names.append(b->objectName());
     }
@@ -75,6 +81,8 @@ const QColor kLampOff(0xC0, 0xC0, 0xC0);
 class TestLinkConsole : public QObject {
     Q_OBJECT
 
+    AgentSession m_session; // the signed-in agent the windows are given
+
     QTemporaryDir m_dir;
     TestPlatform* m_platform = nullptr;
     PhoneSim* m_sim = nullptr;
@@ -85,12 +93,12 @@ class TestLinkConsole : public QObject {
     TfmMain& freshWindow() {
         delete m_main;
         [&] { QTRY_COMPARE(m_sim->connectionCount(), 0); }();
-        m_main = new TfmMain;
+        m_main = new TfmMain(m_session);
         m_main->show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(m_main)); }();
         const qsizetype before = m_sim->received().size();
         m_main->StartWebSocketSClient();
-        m_main->SetCallStatus(csNone);
+        m_main->call().SetCallStatus(csNone);
         m_main->ButtonsEnabled();
         [&] { QTRY_COMPARE(m_sim->received().size(), before + 1); }(); // its login
         markSent();
@@ -114,7 +122,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
-        MyHost = QStringLiteral("127.0.0.1");
+        m_session.MyHost = QStringLiteral("127.0.0.1");
         qputenv("QUORVEL_DB_PORT", QByteArray::number(closedPort()));
         m_platform = new TestPlatform;
         PhoneSim::Options recorder;
@@ -124,8 +132,8 @@ private slots:
         qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
     }
     void init() {
-        MyUCode = QStringLiteral("A1001");
-        MyName = QStringLiteral("김민지");
+        m_session.MyUCode = QStringLiteral("A1001");
+        m_session.MyName = QStringLiteral("김민지");
     }
     void cleanupTestCase() {
         delete m_main;
@@ -191,14 +199,14 @@ private slots:
         QFETCH(QString, enabled);
         TfmMain& m = freshWindow();
         feed(m, script);
-        QCOMPARE(int(m.CallStatus), C);
-        QCOMPARE(int(m.OldCallStatus), O);
-        QCOMPARE(m.phoneLoginYN, L);
-        QCOMPARE(m.phoneStartYN, S);
+        QCOMPARE(int(m.callState().CallStatus), C);
+        QCOMPARE(int(m.callState().OldCallStatus), O);
+        QCOMPARE(m.callState().phoneLoginYN, L);
+        QCOMPARE(m.callState().phoneStartYN, S);
         QCOMPARE(enabledButtons(m), enabled);
-        QCOMPARE(m.ledPhone->property("ledColor").value<QColor>(), L ? kLampOn : kLampOff);
-        QCOMPARE(m.lnUserInfor->font().bold(), L);
-        for (QPushButton* b : m.bn) {
+        QCOMPARE(m.topBar().ledPhone->property("ledColor").value<QColor>(), L ? kLampOn : kLampOff);
+        QCOMPARE(m.topBar().lnUserInfor->font().bold(), L);
+        for (QPushButton* b : m.call().bn) {
             auto* r = qobject_cast<ResultButton*>(b);
             QCOMPARE(r->faceColor(), r->isEnabled() ? kRed : r->buttonFace());
         }
@@ -207,14 +215,14 @@ private slots:
     void customerRecord() {
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("reqdata|ignored|0212345678|정하늘|VIP \"고객\"| 앞뒤 공백 |"));
-        QCOMPARE(m.et[0]->text(), QStringLiteral("02-1234-5678"));
-        QCOMPARE(m.et[1]->text(), QStringLiteral("정하늘"));
-        QCOMPARE(m.et[2]->text(), QStringLiteral("VIP \"고객\""));
-        QCOMPARE(m.et[3]->text(), QStringLiteral(" 앞뒤 공백 "));
-        QCOMPARE(m.et[4]->text(), QString());
-        m.mmCall->setPlainText(QStringLiteral("지난 통화 메모"));
+        QCOMPARE(m.customer().et[0]->text(), QStringLiteral("02-1234-5678"));
+        QCOMPARE(m.customer().et[1]->text(), QStringLiteral("정하늘"));
+        QCOMPARE(m.customer().et[2]->text(), QStringLiteral("VIP \"고객\""));
+        QCOMPARE(m.customer().et[3]->text(), QStringLiteral(" 앞뒤 공백 "));
+        QCOMPARE(m.customer().et[4]->text(), QString());
+        m.call().mmCall->setPlainText(QStringLiteral("지난 통화 메모"));
         feed(m, QStringLiteral("offhook"));
-        QVERIFY(m.mmCall->toPlainText().isEmpty());
+        QVERIFY(m.call().mmCall->toPlainText().isEmpty());
     }
 
     // The login answer: accepted ones set the identity and ask for the result
@@ -251,18 +259,18 @@ private slots:
         QFETCH(QString, ucode);
         QFETCH(bool, L);
         QFETCH(int, requests);
-        MyUCode.clear();
-        MyName.clear();
+        m_session.MyUCode.clear();
+        m_session.MyName.clear();
         TfmMain& m = freshWindow();
-        QCOMPARE(m.lnUserInfor->text(), QStringLiteral("-"));
+        QCOMPARE(m.topBar().lnUserInfor->text(), QStringLiteral("-"));
         markSent();
         // Over the link, so that the answer goes back on the delivering connection.
         const QStringList texts = messages(answers);
         for (const QString& t : texts)
             m_sim->sendToAll(t);
-        QTRY_COMPARE(m.lnUserInfor->text(), label);
-        QCOMPARE(MyUCode, ucode);
-        QCOMPARE(m.phoneLoginYN, L);
+        QTRY_COMPARE(m.topBar().lnUserInfor->text(), label);
+        QCOMPARE(m_session.MyUCode, ucode);
+        QCOMPARE(m.callState().phoneLoginYN, L);
         const QString request = text(QStringLiteral("pcresult"), {});
         QTest::qWait(50); // a request that should not come has had its chance
         QCOMPARE(m_sim->received().mid(m_base), QStringList(qsizetype(requests), request));
@@ -271,22 +279,22 @@ private slots:
     void resultItems() {
         TfmMain& m = freshWindow();
         TfmEditCalledData dialog(&m);
-        fmEditCalledData = &dialog;
+        m.setEditCalledData(&dialog);
         feed(m, QStringLiteral("pcresult|상담완료|재통화예약|관심없음|가입완료|1010|x|y|z"));
         const QStringList captions = {QStringLiteral("상담완료"), QStringLiteral("재통화예약"),
                                       QStringLiteral("관심없음"), QStringLiteral("가입완료")};
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(m.bn[static_cast<size_t>(i)]->text(), captions.at(i));
+            QCOMPARE(m.call().bn[static_cast<size_t>(i)]->text(), captions.at(i));
             QCOMPARE(dialog.bn[static_cast<size_t>(i)]->text(), captions.at(i));
         }
-        QCOMPARE(m.cbResult_Called->count(), 7);
+        QCOMPARE(m.history().cbResult_Called->count(), 7);
         QStringList items;
         for (int i = 0; i < 7; ++i)
-            items.append(m.cbResult_Called->itemText(i));
+            items.append(m.history().cbResult_Called->itemText(i));
         const QStringList expectedItems = QStringList{QStringLiteral("전체")} + captions +
                                           QStringList{QStringLiteral("결번"), QStringLiteral("부재")};
         QCOMPARE(items, expectedItems);
-        QCOMPARE(m.cbResult_Called->currentIndex(), 0);
+        QCOMPARE(m.history().cbResult_Called->currentIndex(), 0);
 
         const std::pair<QString, QString> flags[] = {{QStringLiteral("1010"), QStringLiteral("1010")},
                                                      {QStringLiteral("0100"), QStringLiteral("0100")},
@@ -297,18 +305,17 @@ private slots:
             feed(m, QStringLiteral("pcresult|a|b|c|d|") + v5);
             QString got;
             for (int tag = 1; tag <= 4; ++tag)
-                got += m.hangUpFlag(tag) ? u'1' : u'0';
+                got += m.call().hangUpFlag(tag) ? u'1' : u'0';
             QCOMPARE(got, expected);
         }
 
         // New captions change the four buttons only.
         feed(m,
              QStringLiteral("pcresult|상담완료|재통화예약|관심없음|가입완료|1010; reqresult|하나|둘|셋|넷"));
-        QCOMPARE(m.bn[1]->text(), QStringLiteral("둘"));
-        QCOMPARE(m.cbResult_Called->itemText(2), QStringLiteral("재통화예약"));
+        QCOMPARE(m.call().bn[1]->text(), QStringLiteral("둘"));
+        QCOMPARE(m.history().cbResult_Called->itemText(2), QStringLiteral("재통화예약"));
         QCOMPARE(dialog.bn[1]->text(), QStringLiteral("재통화예약"));
-        QVERIFY(m.hangUpFlag(1) && !m.hangUpFlag(2));
-        fmEditCalledData = nullptr;
+        QVERIFY(m.call().hangUpFlag(1) && !m.call().hangUpFlag(2));
     }
 
     // A result during, or after, a call: the texts in order, then state none,
@@ -345,44 +352,44 @@ private slots:
         TfmMain& m = freshWindow();
         feed(m, script);
         for (int i = 0; i < 5; ++i)
-            m.et[static_cast<size_t>(i)]->setText(QStringLiteral("값%1").arg(i));
-        m.mmCall->setPlainText(QStringLiteral("첫 줄 \"인용\"\n둘째 줄\\끝"));
+            m.customer().et[static_cast<size_t>(i)]->setText(QStringLiteral("값%1").arg(i));
+        m.call().mmCall->setPlainText(QStringLiteral("첫 줄 \"인용\"\n둘째 줄\\끝"));
         markSent();
-        QPushButton* b = m.bn[static_cast<size_t>(button - 1)];
+        QPushButton* b = m.call().bn[static_cast<size_t>(button - 1)];
         QVERIFY(b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(sent(int(texts.size())), texts);
-        QCOMPARE(m.CallStatus, csNone);
-        for (QPushButton* r : m.bn) {
+        QCOMPARE(m.callState().CallStatus, csNone);
+        for (QPushButton* r : m.call().bn) {
             QVERIFY(!r->isEnabled());
             QCOMPARE(qobject_cast<ResultButton*>(r)->faceColor(),
                      qobject_cast<ResultButton*>(r)->buttonFace());
         }
-        for (QLineEdit* e : m.et)
+        for (QLineEdit* e : m.customer().et)
             QVERIFY(e->text().isEmpty());
         // The memo stays until the next call goes off hook.
-        QVERIFY(!m.mmCall->toPlainText().isEmpty());
+        QVERIFY(!m.call().mmCall->toPlainText().isEmpty());
         // The phone's later report finds the state settled already.
         feed(m, QStringLiteral("updateresult"));
-        QCOMPARE(m.CallStatus, csNone);
+        QCOMPARE(m.callState().CallStatus, csNone);
     }
 
     // A syllable still being composed is part of the memo that goes out.
     void composingSyllableIsSent() {
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("login||1; connect"));
-        m.mmCall->setFocus();
+        m.call().mmCall->setFocus();
         QInputMethodEvent typed;
         typed.setCommitString(QStringLiteral("안녕"));
-        QApplication::sendEvent(m.mmCall, &typed);
+        QApplication::sendEvent(m.call().mmCall, &typed);
         QInputMethodEvent composing(QStringLiteral("하"), {});
-        QApplication::sendEvent(m.mmCall, &composing);
-        QCOMPARE(m.mmCall->toPlainText(), QStringLiteral("안녕")); // not committed yet
+        QApplication::sendEvent(m.call().mmCall, &composing);
+        QCOMPARE(m.call().mmCall->toPlainText(), QStringLiteral("안녕")); // not committed yet
         markSent();
-        QTest::mouseClick(m.bn[0], Qt::LeftButton);
-        QCOMPARE(sent(2).last(),
-                 text(QStringLiteral("btncall"), {MyUCode, QStringLiteral("1"), QStringLiteral("안녕하")}));
-        QCOMPARE(m.mmCall->toPlainText(), QStringLiteral("안녕하"));
+        QTest::mouseClick(m.call().bn[0], Qt::LeftButton);
+        QCOMPARE(sent(2).last(), text(QStringLiteral("btncall"),
+                                      {m_session.MyUCode, QStringLiteral("1"), QStringLiteral("안녕하")}));
+        QCOMPARE(m.call().mmCall->toPlainText(), QStringLiteral("안녕하"));
     }
 
     void callControls_data() {
@@ -410,13 +417,13 @@ private slots:
         QFETCH(QString, sent);
         TfmMain& m = freshWindow();
         feed(m, script);
-        const TCallStatus before = m.CallStatus;
+        const TCallStatus before = m.callState().CallStatus;
         markSent();
         auto* b = m.findChild<QPushButton*>(button);
         QVERIFY(b && b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(this->sent(1), QStringList{sent});
-        QCOMPARE(m.CallStatus, before); // only the phone's answer changes the state
+        QCOMPARE(m.callState().CallStatus, before); // only the phone's answer changes the state
     }
 
     // The mark shows the time since the last change while calling or talking,
@@ -425,14 +432,14 @@ private slots:
         FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
         Clock::setInstance(&clock);
         TfmMain& m = freshWindow();
-        auto* mark = qobject_cast<BlinkLabel*>(m.lbCallDown);
+        auto* mark = qobject_cast<BlinkLabel*>(m.call().lbCallDown);
         QCOMPARE(mark->text(), QStringLiteral("-"));
         feed(m, QStringLiteral("login||1; offhook"));
         QCOMPARE(mark->text(), QStringLiteral("00:00:00"));
-        QVERIFY(mark->twinkle() && m.tmCall->isActive());
+        QVERIFY(mark->twinkle() && m.call().tmCall->isActive());
         QCOMPARE(mark->fontColor(), kBlue);
         clock.set(clock.now().addSecs(65));
-        m.tmCallTimer();
+        m.call().tmCallTimer();
         QCOMPARE(mark->text(), QStringLiteral("00:01:05"));
         feed(m, QStringLiteral("connect"));
         QCOMPARE(mark->text(), QStringLiteral("00:00:00"));
@@ -440,7 +447,7 @@ private slots:
         clock.set(clock.now().addSecs(3725));
         feed(m, QStringLiteral("idle")); // the last second is counted as the call ends
         QCOMPARE(mark->text(), QStringLiteral("01:02:05"));
-        QVERIFY(!mark->twinkle() && !m.tmCall->isActive());
+        QVERIFY(!mark->twinkle() && !m.call().tmCall->isActive());
         QCOMPARE(mark->fontColor(), QColor(Qt::black));
         feed(m, QStringLiteral("updateresult"));
         QCOMPARE(mark->text(), QStringLiteral("-"));
@@ -453,17 +460,17 @@ private slots:
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("login||1"));
         QClipboard* clipboard = QApplication::clipboard();
-        QTest::mouseClick(m.lb[0], Qt::LeftButton);
-        QVERIFY(m.isArmed(1) && m.tmClipborad->isActive());
-        QVERIFY(m.lb[0]->font().bold());
-        QCOMPARE(m.infoLabel(1)->twinkleColor(), kRed);
-        QVERIFY(m.et[0]->hasFocus());
+        QTest::mouseClick(m.customer().lb[0], Qt::LeftButton);
+        QVERIFY(m.customer().isArmed(1) && m.customer().tmClipborad->isActive());
+        QVERIFY(m.customer().lb[0]->font().bold());
+        QCOMPARE(m.customer().infoLabel(1)->twinkleColor(), kRed);
+        QVERIFY(m.customer().et[0]->hasFocus());
 
-        m.tmClipboradTimer(); // nothing on the clipboard: nothing happens
-        QVERIFY(m.isArmed(1));
+        m.customer().tmClipboradTimer(); // nothing on the clipboard: nothing happens
+        QVERIFY(m.customer().isArmed(1));
         clipboard->setImage(QImage(4, 4, QImage::Format_RGB32));
-        m.tmClipboradTimer(); // an image is not text: it stays
-        QVERIFY(m.isArmed(1) && !clipboard->image().isNull());
+        m.customer().tmClipboradTimer(); // an image is not text: it stays
+        QVERIFY(m.customer().isArmed(1) && !clipboard->image().isNull());
 
         const QStringList copied = {QStringLiteral("010-1234-5678"), QStringLiteral("정하늘 VIP 고객"),
                                     QStringLiteral("둘째 정보"), QStringLiteral("셋째 정보"),
@@ -471,43 +478,43 @@ private slots:
         const QStringList expected = {QStringLiteral("01012345678"), copied.at(1), copied.at(2), copied.at(3),
                                       copied.at(4)};
         for (int n = 1; n <= 5; ++n) {
-            QVERIFY(m.isArmed(n));
+            QVERIFY(m.customer().isArmed(n));
             clipboard->setText(copied.at(n - 1));
-            m.tmClipboradTimer();
-            QCOMPARE(m.et[static_cast<size_t>(n - 1)]->text(), expected.at(n - 1));
+            m.customer().tmClipboradTimer();
+            QCOMPARE(m.customer().et[static_cast<size_t>(n - 1)]->text(), expected.at(n - 1));
             QVERIFY(clipboard->text().isEmpty());
-            QVERIFY(!m.isArmed(n));
+            QVERIFY(!m.customer().isArmed(n));
             if (n < 5)
-                QVERIFY(m.isArmed(n + 1));
+                QVERIFY(m.customer().isArmed(n + 1));
         }
-        QCOMPARE(m.infoLabel(2)->twinkleColor(), kRed);
+        QCOMPARE(m.customer().infoLabel(2)->twinkleColor(), kRed);
         for (int n = 1; n <= 5; ++n)
-            QVERIFY(!m.isArmed(n));
-        QVERIFY(m.lb[0]->font().bold()); // a capture step leaves the fonts alone
+            QVERIFY(!m.customer().isArmed(n));
+        QVERIFY(m.customer().lb[0]->font().bold()); // a capture step leaves the fonts alone
         // The timer goes on emptying the clipboard until the capture is ended.
-        QVERIFY(m.tmClipborad->isActive());
+        QVERIFY(m.customer().tmClipborad->isActive());
         clipboard->setText(QStringLiteral("나중 복사"));
-        m.tmClipboradTimer();
+        m.customer().tmClipboradTimer();
         QVERIFY(clipboard->text().isEmpty());
-        QCOMPARE(m.et[4]->text(), expected.at(4));
+        QCOMPARE(m.customer().et[4]->text(), expected.at(4));
 
-        QTest::mouseClick(m.bnClearNumber, Qt::LeftButton);
-        for (QLineEdit* e : m.et)
+        QTest::mouseClick(m.customer().bnClearNumber, Qt::LeftButton);
+        for (QLineEdit* e : m.customer().et)
             QVERIFY(e->text().isEmpty());
-        QVERIFY(!m.tmClipborad->isActive());
+        QVERIFY(!m.customer().tmClipborad->isActive());
     }
 
     void armingByClick() {
         TfmMain& m = freshWindow();
-        QTest::mouseClick(m.et[0], Qt::LeftButton); // the box arms like its label
-        QVERIFY(m.isArmed(1) && m.tmClipborad->isActive());
-        QTest::mouseClick(m.lb[2], Qt::LeftButton); // another label re-arms there
-        QVERIFY(!m.isArmed(1) && m.isArmed(3));
-        QVERIFY(!m.lb[0]->font().bold() && m.lb[2]->font().bold());
-        QCOMPARE(m.infoLabel(1)->twinkleColor(), QColor(Qt::black));
-        QTest::mouseClick(m.et[2], Qt::LeftButton); // a second click disarms
-        QVERIFY(!m.isArmed(3) && !m.tmClipborad->isActive());
-        QVERIFY(!m.lb[2]->font().bold());
+        QTest::mouseClick(m.customer().et[0], Qt::LeftButton); // the box arms like its label
+        QVERIFY(m.customer().isArmed(1) && m.customer().tmClipborad->isActive());
+        QTest::mouseClick(m.customer().lb[2], Qt::LeftButton); // another label re-arms there
+        QVERIFY(!m.customer().isArmed(1) && m.customer().isArmed(3));
+        QVERIFY(!m.customer().lb[0]->font().bold() && m.customer().lb[2]->font().bold());
+        QCOMPARE(m.customer().infoLabel(1)->twinkleColor(), QColor(Qt::black));
+        QTest::mouseClick(m.customer().et[2], Qt::LeftButton); // a second click disarms
+        QVERIFY(!m.customer().isArmed(3) && !m.customer().tmClipborad->isActive());
+        QVERIFY(!m.customer().lb[2]->font().bold());
     }
 
     // The number field takes digits, backspace and code 16 only; an accepted
@@ -515,37 +522,37 @@ private slots:
     void keyFilters() {
         TfmMain& m = freshWindow();
         feed(m, QStringLiteral("login||1"));
-        m.et[0]->setFocus();
-        QTest::keyClicks(m.et[0], QStringLiteral("01a-2 B3.4"));
-        QCOMPARE(m.et[0]->text(), QStringLiteral("01234"));
-        QVERIFY(m.bnClearNumber->isEnabled()); // every change re-runs the rule
-        QTest::keyClick(m.et[0], Qt::Key_Backspace);
-        QCOMPARE(m.et[0]->text(), QStringLiteral("0123"));
+        m.customer().et[0]->setFocus();
+        QTest::keyClicks(m.customer().et[0], QStringLiteral("01a-2 B3.4"));
+        QCOMPARE(m.customer().et[0]->text(), QStringLiteral("01234"));
+        QVERIFY(m.customer().bnClearNumber->isEnabled()); // every change re-runs the rule
+        QTest::keyClick(m.customer().et[0], Qt::Key_Backspace);
+        QCOMPARE(m.customer().et[0]->text(), QStringLiteral("0123"));
 
         QApplication::clipboard()->setText(QStringLiteral("999"));
-        QTest::keyClick(m.et[0], Qt::Key_V, Qt::ControlModifier); // paste is a refused character
-        QCOMPARE(m.et[0]->text(), QStringLiteral("0123"));
+        QTest::keyClick(m.customer().et[0], Qt::Key_V, Qt::ControlModifier); // paste is a refused character
+        QCOMPARE(m.customer().et[0]->text(), QStringLiteral("0123"));
 
-        QTest::mouseClick(m.lb[1], Qt::LeftButton);
-        m.et[0]->setFocus();
-        QTest::keyClick(m.et[0], Qt::Key_Minus); // refused: the capture goes on
-        QVERIFY(m.isArmed(2));
-        QTest::keyClick(m.et[0], Qt::Key_5);
-        QVERIFY(!m.isArmed(2) && !m.tmClipborad->isActive());
-        QCOMPARE(m.et[0]->text(), QStringLiteral("01235"));
+        QTest::mouseClick(m.customer().lb[1], Qt::LeftButton);
+        m.customer().et[0]->setFocus();
+        QTest::keyClick(m.customer().et[0], Qt::Key_Minus); // refused: the capture goes on
+        QVERIFY(m.customer().isArmed(2));
+        QTest::keyClick(m.customer().et[0], Qt::Key_5);
+        QVERIFY(!m.customer().isArmed(2) && !m.customer().tmClipborad->isActive());
+        QCOMPARE(m.customer().et[0]->text(), QStringLiteral("01235"));
 
-        QTest::mouseClick(m.lb[0], Qt::LeftButton);
-        QTest::keyClicks(m.et[3], QStringLiteral("a-"));
-        QCOMPARE(m.et[3]->text(), QStringLiteral("a-"));
-        QVERIFY(!m.isArmed(1) && !m.tmClipborad->isActive());
+        QTest::mouseClick(m.customer().lb[0], Qt::LeftButton);
+        QTest::keyClicks(m.customer().et[3], QStringLiteral("a-"));
+        QCOMPARE(m.customer().et[3]->text(), QStringLiteral("a-"));
+        QVERIFY(!m.customer().isArmed(1) && !m.customer().tmClipborad->isActive());
 
         // Hangul typed through the input method into field 2 ends a capture too.
-        QTest::mouseClick(m.lb[4], Qt::LeftButton);
+        QTest::mouseClick(m.customer().lb[4], Qt::LeftButton);
         QInputMethodEvent hangul;
         hangul.setCommitString(QStringLiteral("한"));
-        QApplication::sendEvent(m.et[1], &hangul);
-        QCOMPARE(m.et[1]->text(), QStringLiteral("한"));
-        QVERIFY(!m.isArmed(5));
+        QApplication::sendEvent(m.customer().et[1], &hangul);
+        QCOMPARE(m.customer().et[1]->text(), QStringLiteral("한"));
+        QVERIFY(!m.customer().isArmed(5));
     }
 
     // Ten thousand reports in a row: each is handled and the last one wins.
@@ -557,8 +564,8 @@ private slots:
         for (int i = 0; i < 10000; ++i)
             m.WSClientMessage(nullptr, i % 2 ? connect : offhook);
         QApplication::processEvents();
-        QCOMPARE(m.CallStatus, csConnected);
-        QCOMPARE(m.OldCallStatus, csCalling);
+        QCOMPARE(m.callState().CallStatus, csConnected);
+        QCOMPARE(m.callState().OldCallStatus, csCalling);
         QCOMPARE(enabledButtons(m), QStringLiteral("bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber"));
     }
 

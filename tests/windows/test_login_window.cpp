@@ -1,14 +1,18 @@
 #include "app/Login.h"
 #include "platform/TestPlatform.h"
+#include "util/AgentSession.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 class TestLoginWindow : public QObject {
     Q_OBJECT
+
+    AgentSession m_session; // the signed-in agent the windows are given
 
 private slots:
     void checkOrder_data() {
@@ -59,7 +63,7 @@ private slots:
     // A short field shows its message, takes the focus and keeps the dialog open.
     void shortFieldKeepsDialogOpen() {
         TestPlatform platform;
-        TfmLogin login;
+        TfmLogin login(m_session);
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
         login.etId->setText(QStringLiteral("demo01"));
@@ -73,8 +77,49 @@ private slots:
         QCOMPARE(login.result(), 0);
     }
 
+    // Pasted text keeps only its first line in each sign-in field, as in a
+    // Windows edit box; typed text around it stays.
+    void pasteKeepsFirstLine_data() {
+        QTest::addColumn<QString>("before"); // "|" marks the cursor
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("crlf") << "|"
+                              << "abc\r\ndef"
+                              << "abc|";
+        QTest::newRow("lf, in the middle") << "x|y"
+                                           << "abc\ndef\nghi"
+                                           << "xabc|y";
+        QTest::newRow("cr") << "|"
+                            << "demo01\rdemo1234"
+                            << "demo01|";
+        QTest::newRow("starts with a break") << "ab|"
+                                             << "\r\nzz"
+                                             << "ab|";
+        QTest::newRow("one line") << "|"
+                                  << "010-1234-5678"
+                                  << "010-1234-5678|";
+        QTest::newRow("hangul") << "|" << QStringLiteral("웻지감자\r\n둘쨰날") << QStringLiteral("웻지감자|");
+    }
+    void pasteKeepsFirstLine() {
+        QFETCH(QString, before);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, after);
+        TfmLogin login(m_session);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        for (QLineEdit* edit : {login.etId, login.etPassword, login.etPhone}) {
+            edit->setText(QString(before).remove(u'|'));
+            edit->setCursorPosition(static_cast<int>(before.indexOf(u'|')));
+            edit->setFocus();
+            QApplication::clipboard()->setText(clipboard);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(edit->text(), QString(after).remove(u'|'));
+            QCOMPARE(edit->cursorPosition(), after.indexOf(u'|'));
+        }
+    }
+
     void layout() {
-        TfmLogin login;
+        TfmLogin login(m_session);
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
         QCOMPARE(login.size(), QSize(228, 216));

@@ -1,9 +1,15 @@
+#include "app/ErrorReport.h"
 #include "app/Main.h"
 #include "app/WindowGeometry.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/MessagePanel.h"
+#include "panels/TopBar.h"
 #include "platform/Clock.h"
 #include "platform/TestPlatform.h"
 #include "support/ClosedPort.h"
-#include "util/Globals.h"
+#include "util/AgentSession.h"
 #include "util/IniFile.h"
 
 #include <QApplication>
@@ -21,6 +27,8 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 
+    AgentSession m_session; // the signed-in agent the windows are given
+
     QTemporaryDir m_dir;
     QString m_oldDir;
 
@@ -30,7 +38,7 @@ private slots:
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         // No company database: the first showing stops at its first step.
-        MyHost = QStringLiteral("127.0.0.1");
+        m_session.MyHost = QStringLiteral("127.0.0.1");
         qputenv("QUORVEL_DB_PORT", QByteArray::number(closedPort()));
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
@@ -62,45 +70,46 @@ private slots:
         QFETCH(int, wanted);
         TestPlatform platform;
         platform.setScreenSize(screen);
-        TfmMain main;
+        TfmMain main(m_session);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.PageControl->setCurrentIndex(1);
+        main.history().PageControl->setCurrentIndex(1);
         QApplication::processEvents();
         QCOMPARE(main.width(), int(0.95 * screen.width()));
         QCOMPARE(main.geometry().y(), (screen.height() - main.height()) / 2);
-        QVERIFY2(
-            qAbs(main.G1_Called->height() - wanted) <= 1,
-            qPrintable(QStringLiteral("grid %1 window %2").arg(main.G1_Called->height()).arg(main.height())));
-        QCOMPARE(main.G1_Called->objectName(), QStringLiteral("G1_Called"));
+        QVERIFY2(qAbs(main.history().G1_Called->height() - wanted) <= 1,
+                 qPrintable(QStringLiteral("grid %1 window %2")
+                                .arg(main.history().G1_Called->height())
+                                .arg(main.height())));
+        QCOMPARE(main.history().G1_Called->objectName(), QStringLiteral("G1_Called"));
     }
 
     // Without the company database the window still opens, silently, with no
     // folders made and the link never started.
     void databaseUnreachable() {
         TestPlatform platform;
-        TfmMain main;
+        TfmMain main(m_session);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QVERIFY(main.shownOnce());
         QVERIFY(!main.databaseReady());
         QVERIFY(platform.messages.isEmpty());
         QVERIFY(!QDir(m_dir.filePath(QStringLiteral("db"))).exists());
-        QCOMPARE(main.ledServer->property("ledColor").value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(main.topBar().ledServer->property("ledColor").value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
         QVERIFY(main.close());
         // The settings file is not touched by such a close.
-        QVERIFY(!QFile::exists(TfmMain::settingsPath()));
+        QVERIFY(!QFile::exists(m_session.settingsFile()));
     }
 
     void rightPanelWidthRoundTrip() {
         TestPlatform platform;
         {
-            IniFile ini(TfmMain::settingsPath());
+            IniFile ini(m_session.settingsFile());
             ini.writeString(QStringLiteral("login"), QStringLiteral("user"), QStringLiteral("demo01"));
             ini.writeInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 600);
             QVERIFY(ini.save());
         }
-        TfmMain main;
+        TfmMain main(m_session);
         main.show(); // no database here: the first showing stops before the settings
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCOMPARE(main.pnRight->width(), 470);
@@ -111,35 +120,35 @@ private slots:
         const int total = main.splitter->width() - main.splitter->handleWidth();
         main.splitter->setSizes({total - 520, 520});
         QVERIFY(main.WriteToIni());
-        const IniFile back(TfmMain::settingsPath());
+        const IniFile back(m_session.settingsFile());
         QCOMPARE(back.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0), 520);
         QCOMPARE(back.readString(QStringLiteral("login"), QStringLiteral("user")), QStringLiteral("demo01"));
 
         for (const char* bad : {"wide", "", "-5"}) {
-            IniFile ini(TfmMain::settingsPath());
+            IniFile ini(m_session.settingsFile());
             ini.writeString(QStringLiteral("RightWin"), QStringLiteral("width"), QString::fromLatin1(bad));
             QVERIFY(ini.save());
             main.ReadToIni();
             QApplication::processEvents();
             QCOMPARE(main.pnRight->width(), 470);
         }
-        QFile::remove(TfmMain::settingsPath());
+        QFile::remove(m_session.settingsFile());
     }
 
     void resizeKeepsButtonsEqual() {
         TestPlatform platform;
-        TfmMain main;
+        TfmMain main(m_session);
         main.resize(1400, 760);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.resize(1500, 760);
         QApplication::processEvents();
         main.ReSizeButtons();
-        const int w = main.bn[0]->width();
-        for (QPushButton* b : {main.bn[1], main.bn[2], main.bn[3], main.bn[4], main.bnCallStart,
-                               main.bnCallWorkout, main.bnCallBreak})
+        const int w = main.call().bn[0]->width();
+        for (QPushButton* b : {main.call().bn[1], main.call().bn[2], main.call().bn[3], main.call().bn[4],
+                               main.call().bnCallStart, main.call().bnCallWorkout, main.call().bnCallBreak})
             QCOMPARE(b->width(), w);
-        QVERIFY(main.bn[5]->width() >= w - 6);
+        QVERIFY(main.call().bn[5]->width() >= w - 6);
     }
 
     // An unreadable link text leaves one log line: time with milliseconds, a
@@ -148,16 +157,27 @@ private slots:
         TestPlatform platform;
         FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3, 7)));
         Clock::setInstance(&clock);
-        TfmMain main;
-        main.mmSend->setPlainText(QStringLiteral("보낼 문자"));
+        TfmMain main(m_session);
+        main.message().mmSend->setPlainText(QStringLiteral("보낼 문자"));
         for (const QString& text : {QStringLiteral("not json"), QStringLiteral("[1,2]"), QString()})
             main.WSClientMessage(nullptr, text);
         main.WSClientMessage(nullptr, QStringLiteral("{\"cmd\":7}")); // an object: not logged
-        const QStringList lines = main.mmSend->toPlainText().split(u'\n');
+        const QStringList lines = main.message().mmSend->toPlainText().split(u'\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.first(), QStringLiteral("보낼 문자"));
         QCOMPARE(lines.last(), QStringLiteral("09:05:03.007: Connection.WriteData errorred(0)"));
         Clock::setInstance(nullptr);
+    }
+
+    // The default error report speaks Korean: our own errors as they are,
+    // a library's English words only in brackets after a Korean sentence.
+    void errorReportIsKorean() {
+        TestPlatform platform;
+        QVERIFY(!RunGuarded(nullptr, [] { throw AppError(QStringLiteral("저장하지 못했습니다.")); }));
+        QVERIFY(!RunGuarded(nullptr, [] { throw std::runtime_error("boom"); }));
+        QVERIFY(RunGuarded(nullptr, [] {}));
+        QCOMPARE(platform.messages, (QStringList{QStringLiteral("저장하지 못했습니다."),
+                                                 QStringLiteral("처리 중 오류가 발생하였습니다.\n(boom)")}));
     }
 };
 

@@ -1,8 +1,11 @@
 // The history views: outgoing calls, incoming calls, incoming messages; their
 // period presets, the sort of the outgoing calls, the row mark and the result edit.
-#include "app/Main.h"
+#include "panels/HistoryArea.h"
 
 #include "app/ErrorReport.h"
+#include "link/CallState.h"
+#include "panels/PanelParts.h"
+#include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "records/EditCalledData.h"
@@ -10,8 +13,8 @@
 #include "records/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
+#include "util/AgentSession.h"
 #include "util/Develop.h"
-#include "util/Globals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,15 +22,72 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-void TfmMain::wireHistoryView(int view) {
+HistoryArea::HistoryArea(Connection& c1, const AgentSession& session, const CallState& state, QWidget* parent)
+    : QWidget(parent), m_c1(c1), m_session(session), m_state(state) {
+    setObjectName(QStringLiteral("HistoryArea"));
+    Q1_Called = new RecordSet(m_c1);
+    Q1_Ring = new RecordSet(m_c1);
+    Q1_SMS = new RecordSet(m_c1);
+    Q1_Temp = new RecordSet(m_c1);
+    Q1_UserData = new RecordSet(m_c1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->addTab(buildUserDataPage(), QStringLiteral("호출자료"));
+    PageControl->addTab(buildHistoryPage(0), QStringLiteral("통화내역"));
+    PageControl->addTab(buildHistoryPage(1), QStringLiteral("수신전화"));
+    PageControl->addTab(buildHistoryPage(2), QStringLiteral("수신문자"));
+    layout->addWidget(PageControl, 1);
+}
+
+HistoryArea::~HistoryArea() {
+    // The grids go before their models, which go with their record sets.
+    delete PageControl;
+    for (RecordSet* rs : {Q1_Called, Q1_Ring, Q1_SMS, Q1_Temp, Q1_UserData})
+        delete rs;
+}
+
+void HistoryArea::resetPeriods() {
+    const QDateTime now = Clock::instance().now();
+    for (QDateEdit* from : {dpCalledFrom, dpRingFrom, dpSMSFrom})
+        from->setDate(now.addDays(-1).date());
+    for (QDateEdit* to : {dpCalledTo, dpRingTo, dpSMSTo})
+        to->setDate(now.date());
+
+    Key_Called_Sort = QStringLiteral("Id");
+    Id_Called_Sort = QStringLiteral("ASC");
+    for (TPage& p : Page)
+        p = TPage{};
+
+    PageControl->setCurrentIndex(0);
+}
+
+int HistoryArea::gridAreaHeight() const {
+    // The pages share one area and only the current page is laid out, so the
+    // grid's height is that area less its filter bar.
+    return PageControl->currentWidget()->height() - PanelParts::kBarHeight;
+}
+
+void HistoryArea::setResultItems(const QStringList& captions) {
+    cbResult_Called->clear();
+    cbResult_Called->addItem(QStringLiteral("전체"));
+    cbResult_Called->addItems(captions);
+    cbResult_Called->setCurrentIndex(0);
+}
+
+void HistoryArea::wireHistoryView(int view) {
     struct Parts {
         RecordSet* records;
         QTableView* grid;
@@ -61,61 +121,62 @@ void TfmMain::wireHistoryView(int view) {
 
     if (view != 0)
         return;
-    connect(dpCalledFrom, &QDateEdit::dateChanged, this, &TfmMain::dpChange);
-    connect(dpCalledTo, &QDateEdit::dateChanged, this, &TfmMain::dpChange);
-    connect(cbResult_Called, &QComboBox::activated, this, &TfmMain::cbResult_CalledChange);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmMain::G1_CalledHeaderClick);
+    connect(dpCalledFrom, &QDateEdit::dateChanged, this, &HistoryArea::dpChange);
+    connect(dpCalledTo, &QDateEdit::dateChanged, this, &HistoryArea::dpChange);
+    connect(cbResult_Called, &QComboBox::activated, this, &HistoryArea::cbResult_CalledChange);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &HistoryArea::G1_CalledHeaderClick);
     connect(grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { G1_CalledCellDblClick(index.column(), index.row()); });
-    connect(records, &RecordSet::changed, this, &TfmMain::S1_CalledDataChange);
-    connect(records, &RecordSet::currentChanged, this, &TfmMain::S1_CalledDataChange);
-    connect(bnEdit_Called, &QPushButton::clicked, this, &TfmMain::bnEdit_CalledClick);
+    connect(records, &RecordSet::changed, this, &HistoryArea::S1_CalledDataChange);
+    connect(records, &RecordSet::currentChanged, this, &HistoryArea::S1_CalledDataChange);
+    connect(bnEdit_Called, &QPushButton::clicked, this, &HistoryArea::bnEdit_CalledClick);
     S1_CalledDataChange();
 }
 
-bool TfmMain::runView(RecordSet* records, const QString& sql) {
+bool HistoryArea::runView(RecordSet* records, const QString& sql) {
     records->setSql(sql);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = records->open();
     QApplication::restoreOverrideCursor();
     // The statement itself, not the database's words; the view stays empty.
     if (!ok)
-        Platform::instance().showMessage(this, records->sql());
+        Platform::instance().showMessage(window(), records->sql());
     return ok;
 }
 
-void TfmMain::QueryAll() {
+void HistoryArea::QueryAll() {
     QueryCalled();
     QueryRing();
     QuerySMS();
 }
 
-void TfmMain::QueryCalled() {
-    runView(Q1_Called, Statements::calledView(Statements::escaperFor(C1()), MyUCode, dpCalledFrom->date(),
-                                              dpCalledTo->date(), cbResult_Called->currentIndex(),
-                                              Key_Called_Sort, Id_Called_Sort));
+void HistoryArea::QueryCalled() {
+    runView(Q1_Called,
+            Statements::calledView(Statements::escaperFor(m_c1), m_session.MyUCode, dpCalledFrom->date(),
+                                   dpCalledTo->date(), cbResult_Called->currentIndex(), Key_Called_Sort,
+                                   Id_Called_Sort));
 }
 
-void TfmMain::QueryRing() {
-    runView(Q1_Ring, Statements::ringView(Statements::escaperFor(C1()), MyUCode, dpRingFrom->date(),
+void HistoryArea::QueryRing() {
+    runView(Q1_Ring, Statements::ringView(Statements::escaperFor(m_c1), m_session.MyUCode, dpRingFrom->date(),
                                           dpRingTo->date()));
 }
 
-void TfmMain::QuerySMS() {
-    runView(Q1_SMS,
-            Statements::smsView(Statements::escaperFor(C1()), MyUCode, dpSMSFrom->date(), dpSMSTo->date()));
+void HistoryArea::QuerySMS() {
+    runView(Q1_SMS, Statements::smsView(Statements::escaperFor(m_c1), m_session.MyUCode, dpSMSFrom->date(),
+                                        dpSMSTo->date()));
 }
 
-void TfmMain::cbTermChange(QComboBox* box) {
+void HistoryArea::cbTermChange(QComboBox* box) {
     SetTerm(box);
 }
 
-void TfmMain::SetTerm(QComboBox* box) {
+void HistoryArea::SetTerm(QComboBox* box) {
     const int index = box->currentIndex();
     if (index < 0)
         return;
     const int view = box->property("tag").toInt();
-    RunGuarded(this, [&] {
+    RunGuarded(window(), [&] {
         // The period comes from the server's clock, not the desktop's.
         Q1_Temp->setSql(Statements::periodPreset(index));
         if (!Q1_Temp->open())
@@ -142,18 +203,18 @@ void TfmMain::SetTerm(QComboBox* box) {
     Q1_Temp->setSql(QString());
 }
 
-void TfmMain::dpChange() {
+void HistoryArea::dpChange() {
     // Only the agent's changes count; the dates set while the window is made do not.
-    if (!shownOnce())
+    if (!m_windowShown)
         return;
     QueryCalled();
 }
 
-void TfmMain::cbResult_CalledChange() {
+void HistoryArea::cbResult_CalledChange() {
     QueryCalled();
 }
 
-void TfmMain::G1_CalledHeaderClick(int column) {
+void HistoryArea::G1_CalledHeaderClick(int column) {
     const std::vector<GridColumn>& columns = historyModel(0)->columns();
     if (column < 0 || column >= static_cast<int>(columns.size()))
         return;
@@ -163,8 +224,8 @@ void TfmMain::G1_CalledHeaderClick(int column) {
     QueryCalled();
 }
 
-void TfmMain::G1_CalledCellDblClick(int /*column*/, int row) {
-    if (CallStatus != csNone)
+void HistoryArea::G1_CalledCellDblClick(int /*column*/, int row) {
+    if (m_state.CallStatus != csNone)
         return;
     const int view = G1_Called->property("tag").toInt();
     TPage& page = Page.at(static_cast<std::size_t>(view));
@@ -175,18 +236,18 @@ void TfmMain::G1_CalledCellDblClick(int /*column*/, int row) {
     } else {
         page.Row = row;
         model->setMarkedRow(row);
-        et[0]->setText(Q1_Called->value(u"number"_s));
+        emit numberChosen(Q1_Called->value(u"number"_s));
     }
     // The window's caption stays the product name.
-    ButtonsEnabled();
+    emit rowMarkChanged();
 }
 
-void TfmMain::S1_CalledDataChange() {
+void HistoryArea::S1_CalledDataChange() {
     bnEdit_Called->setEnabled(Q1_Called->recNo() > 0);
 }
 
-void TfmMain::bnEdit_CalledClick() {
-    TfmEditCalledData* dialog = fmEditCalledData;
+void HistoryArea::bnEdit_CalledClick() {
+    TfmEditCalledData* dialog = m_editDialog;
     if (!dialog || Q1_Called->recNo() <= 0)
         return;
     // The row shown in the dialog is the row written, even if the view is
@@ -205,18 +266,18 @@ void TfmMain::bnEdit_CalledClick() {
         note = dialog->mmNote->toPlainText().replace(u'\n', u"\r\n"_s);
     const QString refused = note ? Statements::refusal({*note}) : QString();
     if (!refused.isEmpty()) {
-        Platform::instance().showMessage(this, refused);
+        Platform::instance().showMessage(window(), refused);
         return;
     }
     const std::optional<QString> update =
-        Statements::updateCalled(Statements::escaperFor(C1()), id, dialog->chosenResult(), note);
-    if (update && !C1().execute(*update))
-        Platform::instance().showMessage(this, *update);
+        Statements::updateCalled(Statements::escaperFor(m_c1), id, dialog->chosenResult(), note);
+    if (update && !m_c1.execute(*update))
+        Platform::instance().showMessage(window(), *update);
 
     // The same period, filter and sort again; the agent stays on the row edited.
     const int at = Q1_Called->recNo();
     if (!Q1_Called->refresh()) {
-        ReportError(this, Q1_Called->lastError());
+        ReportError(window(), Q1_Called->lastError());
         return;
     }
     Q1_Called->setRecNo(qMin(at, Q1_Called->rowCount()));

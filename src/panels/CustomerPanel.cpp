@@ -1,17 +1,24 @@
 // The customer panel: the five fields, arming a field by its label, the
 // one-second clipboard capture and the key filters of the fields.
+#include "panels/CustomerPanel.h"
+
 #include "app/BlinkLabel.h"
-#include "app/Main.h"
+#include "app/Widgets.h"
+#include "link/ButtonRules.h"
+#include "panels/PanelParts.h"
 #include "util/Develop.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -35,10 +42,10 @@ std::optional<QChar> typedCharacter(const QKeyEvent* key) {
 }
 
 // Routes clicks on the labels and boxes and the keys typed into the boxes to
-// the window's handlers.
+// the panel's handlers.
 class CustomerPanelFilter : public QObject {
 public:
-    explicit CustomerPanelFilter(TfmMain* main) : QObject(main), m_main(main) {}
+    explicit CustomerPanelFilter(CustomerPanel* panel) : QObject(panel), m_panel(panel) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const int number = watched->property("tag").toInt();
@@ -49,9 +56,9 @@ public:
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 if (isBox)
-                    m_main->etClick(number);
+                    m_panel->etClick(number);
                 else
-                    m_main->lbClick(number);
+                    m_panel->lbClick(number);
             }
             return false;
         case QEvent::KeyPress: {
@@ -61,15 +68,15 @@ public:
             if (!c)
                 return false;
             if (number == 1)
-                return !m_main->et1KeyPress(*c); // a refused character is dropped
-            m_main->etKeyPress();
+                return !m_panel->et1KeyPress(*c); // a refused character is dropped
+            m_panel->etKeyPress();
             return false;
         }
         case QEvent::InputMethod: {
             // Hangul typed through the input method reaches fields 2 to 5 here.
             const auto* im = static_cast<QInputMethodEvent*>(event);
             if (isBox && number > 1 && !(im->commitString().isEmpty() && im->preeditString().isEmpty()))
-                m_main->etKeyPress();
+                m_panel->etKeyPress();
             return false;
         }
         default:
@@ -78,40 +85,104 @@ public:
     }
 
 private:
-    TfmMain* m_main;
+    CustomerPanel* m_panel;
 };
 
 } // namespace
 
-BlinkLabel* TfmMain::infoLabel(int number) const {
-    return qobject_cast<BlinkLabel*>(lb[static_cast<size_t>(number - 1)]);
-}
+CustomerPanel::CustomerPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("pnInfo"));
+    tmClipborad = new QTimer(this);
+    tmClipborad->setObjectName(QStringLiteral("tmClipborad"));
+    tmClipborad->setInterval(1000);
+    buildLayout();
 
-bool TfmMain::isArmed(int number) const {
-    return infoLabel(number)->twinkle();
-}
-
-void TfmMain::setupCustomerPanel() {
     auto* filter = new CustomerPanelFilter(this);
     for (int n = 1; n <= 5; ++n) {
-        Q_ASSERT(infoLabel(n));
-        // Each row: a 69-pixel label and its box, both with centred text.
-        infoLabel(n)->setFixedWidth(kLabelWidth);
-        infoLabel(n)->setAlignment(Qt::AlignCenter);
-        et[static_cast<size_t>(n - 1)]->setAlignment(Qt::AlignCenter);
-        infoLabel(n)->setTwinkleColor(kBlack);
         lb[static_cast<size_t>(n - 1)]->installEventFilter(filter);
         et[static_cast<size_t>(n - 1)]->installEventFilter(filter);
     }
     // The number field takes digits only: no input method composes into it.
     et[0]->setAttribute(Qt::WA_InputMethodEnabled, false);
     et[0]->setInputMethodHints(Qt::ImhDigitsOnly);
-    connect(et[0], &QLineEdit::textChanged, this, &TfmMain::et1Change);
-    connect(tmClipborad, &QTimer::timeout, this, &TfmMain::tmClipboradTimer);
-    connect(bnClearNumber, &QPushButton::clicked, this, &TfmMain::bnClearNumberClick);
+    connect(et[0], &QLineEdit::textChanged, this, &CustomerPanel::et1Change);
+    connect(tmClipborad, &QTimer::timeout, this, &CustomerPanel::tmClipboradTimer);
+    connect(bnClearNumber, &QPushButton::clicked, this, &CustomerPanel::bnClearNumberClick);
+    connect(bnViewPhone, &QPushButton::clicked, this, &CustomerPanel::viewPhoneClicked);
 }
 
-void TfmMain::armLabel(int number, bool byClick) {
+void CustomerPanel::buildLayout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(2);
+
+    layout->addLayout(PanelParts::titleRow(this, QStringLiteral("호출정보"),
+                                           {{&bnCopyNumber, "bnCopyNumber", u"번호복사"},
+                                            {&bnClearNumber, "bnClearNumber", u"번호지움"},
+                                            {&bnViewPhone, "bnViewPhone", u"내연락처"}}));
+
+    static const char16_t* const captions[5] = {u"전화번호 ", u"정보1 ", u"정보2 ", u"정보3 ", u"정보4 "};
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        auto* label = new BlinkLabel(QString::fromUtf16(captions[i]), this); // armed labels blink
+        label->setObjectName(QStringLiteral("lb") + n);
+        // Each row: a 69-pixel label and its box, both with centred text.
+        label->setFixedWidth(kLabelWidth);
+        label->setAlignment(Qt::AlignCenter);
+        label->setProperty("tag", i + 1);
+        label->setTwinkleColor(kBlack);
+        lb[static_cast<size_t>(i)] = label;
+        et[static_cast<size_t>(i)] = Widgets::makeEdit(this, QStringLiteral("et") + n);
+        et[static_cast<size_t>(i)]->setProperty("tag", i + 1);
+        et[static_cast<size_t>(i)]->setFixedHeight(26);
+        et[static_cast<size_t>(i)]->setAlignment(Qt::AlignCenter);
+    }
+    // Screen order: number, info 1, info 4, info 2, info 3.
+    for (int i : {0, 1, 4, 2, 3}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(lb[static_cast<size_t>(i)]);
+        row->addWidget(et[static_cast<size_t>(i)], 1);
+        layout->addLayout(row);
+    }
+    QFont numberFont = et[0]->font();
+    numberFont.setPointSize(14);
+    numberFont.setBold(true);
+    et[0]->setFont(numberFont);
+    et[0]->setFixedHeight(32);
+    setTabOrder(et[0], et[1]);
+    setTabOrder(et[1], et[4]);
+    setTabOrder(et[4], et[2]);
+    setTabOrder(et[2], et[3]);
+}
+
+void CustomerPanel::setCustomer(const QString& number, const QStringList& infos) {
+    et[0]->setText(number); // its change handler asks for the button rule
+    for (int i = 1; i < 5; ++i)
+        et[static_cast<size_t>(i)]->setText(infos.value(i - 1));
+}
+
+void CustomerPanel::setNumber(const QString& number) {
+    et[0]->setText(number);
+}
+
+QString CustomerPanel::number() const {
+    return et[0]->text();
+}
+
+void CustomerPanel::applyButtons(const ButtonStates& s) {
+    bnCopyNumber->setEnabled(s.copyNumber);
+    bnClearNumber->setEnabled(s.clearNumber);
+}
+
+BlinkLabel* CustomerPanel::infoLabel(int number) const {
+    return qobject_cast<BlinkLabel*>(lb[static_cast<size_t>(number - 1)]);
+}
+
+bool CustomerPanel::isArmed(int number) const {
+    return infoLabel(number)->twinkle();
+}
+
+void CustomerPanel::armLabel(int number, bool byClick) {
     BlinkLabel* label = infoLabel(number);
     if (byClick) {
         QFont f = label->font();
@@ -122,7 +193,7 @@ void TfmMain::armLabel(int number, bool byClick) {
     label->setTwinkle(true);
 }
 
-void TfmMain::disarmLabel(int number) {
+void CustomerPanel::disarmLabel(int number) {
     BlinkLabel* label = infoLabel(number);
     QFont f = label->font();
     f.setBold(false);
@@ -131,7 +202,7 @@ void TfmMain::disarmLabel(int number) {
     label->setTwinkleColor(kBlack);
 }
 
-void TfmMain::lbClick(int number) {
+void CustomerPanel::lbClick(int number) {
     bool armed = false;
     for (int n = 1; n <= 5; ++n) {
         if (n == number && !isArmed(n)) {
@@ -148,11 +219,11 @@ void TfmMain::lbClick(int number) {
         tmClipborad->stop();
 }
 
-void TfmMain::etClick(int number) {
+void CustomerPanel::etClick(int number) {
     lbClick(number);
 }
 
-void TfmMain::tmClipboradTimer() {
+void CustomerPanel::tmClipboradTimer() {
     QClipboard* clipboard = QApplication::clipboard();
     const QString text = clipboard->text();
     if (text.isEmpty())
@@ -179,7 +250,7 @@ void TfmMain::tmClipboradTimer() {
     clipboard->clear();
 }
 
-void TfmMain::ClearLabel() {
+void CustomerPanel::ClearLabel() {
     for (int n = 1; n <= 5; ++n) {
         if (isArmed(n)) {
             disarmLabel(n);
@@ -189,12 +260,12 @@ void TfmMain::ClearLabel() {
     tmClipborad->stop();
 }
 
-void TfmMain::ClearInfor() {
+void CustomerPanel::ClearInfor() {
     for (QLineEdit* e : et)
         e->setText(QString());
 }
 
-bool TfmMain::et1KeyPress(QChar key) {
+bool CustomerPanel::et1KeyPress(QChar key) {
     const char16_t c = key.unicode();
     const bool accepted = (c >= u'0' && c <= u'9') || c == 8 || c == 16;
     if (accepted)
@@ -202,15 +273,15 @@ bool TfmMain::et1KeyPress(QChar key) {
     return accepted;
 }
 
-void TfmMain::etKeyPress() {
+void CustomerPanel::etKeyPress() {
     ClearLabel();
 }
 
-void TfmMain::et1Change() {
-    ButtonsEnabled();
+void CustomerPanel::et1Change() {
+    emit numberChanged();
 }
 
-void TfmMain::bnClearNumberClick() {
+void CustomerPanel::bnClearNumberClick() {
     ClearInfor();
     ClearLabel();
 }

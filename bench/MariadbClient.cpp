@@ -1,0 +1,68 @@
+#include "MariadbClient.h"
+
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool finished(QProcess& process, const QString& name, QString* error) {
+    if (process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+        process.exitCode() == 0)
+        return true;
+    *error = name + u" failed: "_s + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return false;
+}
+
+} // namespace
+
+MariadbClient::MariadbClient(const QString& host, int port, const QString& user, const QString& password,
+                             const QString& database)
+    : m_env(QProcessEnvironment::systemEnvironment()), m_connect{u"--no-defaults"_s,
+                                                                 u"--protocol=tcp"_s,
+                                                                 u"-h"_s + host,
+                                                                 u"-P"_s + QString::number(port),
+                                                                 u"-u"_s + user,
+                                                                 u"--default-character-set=euckr"_s,
+                                                                 u"--batch"_s,
+                                                                 database} {
+    m_env.insert(u"MYSQL_PWD"_s, password);
+}
+
+QStringList MariadbClient::arguments(const QString& sql, bool raw) const {
+    QStringList args = m_connect;
+    if (raw)
+        args.insert(args.size() - 1, u"--raw"_s);
+    else
+        args.insert(args.size() - 1, u"--skip-column-names"_s);
+    args << u"-e"_s + sql;
+    return args;
+}
+
+bool MariadbClient::run(const QString& sql, Output output, QString* error) const {
+    QProcess client;
+    client.setProcessEnvironment(m_env);
+    if (output == Output::Discard) {
+        client.setStandardOutputFile(QProcess::nullDevice());
+        client.start(u"mariadb"_s, arguments(sql, true));
+        return finished(client, u"mariadb"_s, error);
+    }
+    QProcess iconv;
+    client.setStandardOutputProcess(&iconv);
+    iconv.setStandardOutputFile(QProcess::nullDevice());
+    iconv.start(u"iconv"_s, {u"-f"_s, u"CP949"_s, u"-t"_s, u"UTF-16"_s});
+    client.start(u"mariadb"_s, arguments(sql, true));
+    return finished(client, u"mariadb"_s, error) && finished(iconv, u"iconv"_s, error);
+}
+
+long long MariadbClient::countRows(const QString& sql, QString* error) const {
+    QProcess client;
+    QProcess count;
+    client.setProcessEnvironment(m_env);
+    client.setStandardOutputProcess(&count);
+    count.start(u"wc"_s, {u"-l"_s});
+    client.start(u"mariadb"_s, arguments(sql, false));
+    if (!finished(client, u"mariadb"_s, error) || !finished(count, u"wc"_s, error))
+        return -1;
+    return count.readAllStandardOutput().trimmed().toLongLong();
+}

@@ -1,0 +1,8 @@
+#include "app/SingleLineValidator.h"
+
+#include "util/SingleLine.h"
+
+QValidator::State SingleLineValidator::validate(QString& input, int& pos) const {
+    dropInsertedLines(input, pos);
+    return Acceptable;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "link/CallStatus.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class BlinkLabel;
+class CallState;
+class LinkClient;
+class LinkMessage;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class ResultButton;
+struct AgentSession;
+struct ButtonInputs;
+struct ButtonStates;
+
+// The call: the dialling bar with the call-control buttons, the memo area with
+// the call-state mark and its timer, and the six result buttons.
+//
+// The panel itself is the memo area `pnCall` with the result row `pnResult`;
+// the dialling bar `pnCallTitle` and the end-of-work button `bnCallWorkout`
+// are built, wired and enabled here too, and the window places them in its
+// right column.
+class CallPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    CallPanel(CallState& state, LinkClient& link, const AgentSession& session, QWidget* parent = nullptr);
+
+    // Where the number to dial comes from (the customer panel's number field).
+    void setNumberSource(std::function<QString()> source) { m_number = std::move(source); }
+
+    // --- call state and call control ---
+    void SetCallStatus(TCallStatus status);
+    void SendHangUp(bool hangUp);
+    void bnCallStartClick();
+    void bnCallBreakClick();
+    void bnCallWorkoutClick();
+    void bnCallDialClick();
+    void bnCallHangupClick();
+    // One tick of the call timer: the mark shows the time since the last change.
+    void tmCallTimer();
+    // The call, result and end-of-work buttons follow the button rule.
+    void applyButtons(const ButtonStates& s);
+    // bn1..bn5 and three call buttons take the average width of the six result buttons.
+    void ReSizeButtons();
+
+    // --- call results ---
+    void bnClick(QPushButton* button);
+    // The hang-up flag of result button 1..6 (its multi-line caption).
+    bool hangUpFlag(int tag) const;
+    void setHangUpFlag(int tag, bool flag);
+    // The phone's four result items on bn1..bn4.
+    void setPhoneResultCaptions(const QStringList& captions);
+    // The captions of bn1..bn6.
+    QStringList resultCaptions() const;
+
+    // --- the memo area ---
+    void clearMemo();
+    void focusMemo();
+
+    QFrame* pnCallTitle = nullptr;
+    QPushButton* bnCallDial = nullptr;
+    QPushButton* bnCallHangup = nullptr;
+    QPushButton* bnCallStart = nullptr;
+    QPushButton* bnCallBreak = nullptr;
+    QPushButton* bnCallWorkout = nullptr;
+    QPushButton* bnAddToCall = nullptr;
+    QPushButton* bnDeleteToCall = nullptr;
+    QComboBox* cbCall = nullptr;
+    QLabel* lbCallUp = nullptr;
+    QLabel* lbCallDown = nullptr;
+    QPlainTextEdit* mmCall = nullptr;
+    QFrame* pnResult = nullptr;
+    std::array<QPushButton*, 6> bn{}; // bn1..bn6, tags 1..6
+    QTimer* tmCall = nullptr;
+    qint64 iSec = 0; // seconds shown by the call-state mark
+
+signals:
+    // A result was given: the call state is back to none and the customer must
+    // be emptied before the result goes out.
+    void resultGiven();
+
+private:
+    void buildCallBar();
+    void buildMemoArea();
+    void buildResultRow();
+    void showCallStatus(TCallStatus status);
+    void SendLink(const LinkMessage& message);
+    ResultButton* resultButton(int tag) const;
+    BlinkLabel* callMark() const;
+    void fitCallMarkFont();
+
+    CallState& m_state;
+    LinkClient& m_link;
+    const AgentSession& m_session;
+    std::function<QString()> m_number;
+    QDateTime m_callSince; // when the call state last changed (call timer)
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+#include <array>
+
+class BlinkLabel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+struct ButtonStates;
+
+// The customer at hand ("호출정보"): the number and four information fields,
+// arming a field by its label, the one-second clipboard capture and the key
+// filters of the fields.
+class CustomerPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit CustomerPanel(QWidget* parent = nullptr);
+
+    // Fills the five fields as a received customer record or a chosen contact
+    // does: the number as given (already hyphenated), then up to four texts.
+    // Each change runs the panel's change handling.
+    void setCustomer(const QString& number, const QStringList& infos);
+    // The number field alone.
+    void setNumber(const QString& number);
+    QString number() const;
+
+    // Copy and clear follow the button rule.
+    void applyButtons(const ButtonStates& s);
+
+    void lbClick(int number);
+    void etClick(int number);
+    void tmClipboradTimer();
+    // True when the typed character may go into the number field.
+    bool et1KeyPress(QChar key);
+    void etKeyPress();
+    void et1Change();
+    void ClearInfor();
+    void ClearLabel();
+    void bnClearNumberClick();
+    // The label of field 1..5 and whether it is armed (blinking).
+    BlinkLabel* infoLabel(int number) const;
+    bool isArmed(int number) const;
+
+    QPushButton* bnCopyNumber = nullptr;
+    QPushButton* bnClearNumber = nullptr;
+    QPushButton* bnViewPhone = nullptr;
+    std::array<QLabel*, 5> lb{};    // lb1..lb5
+    std::array<QLineEdit*, 5> et{}; // et1..et5
+    QTimer* tmClipborad = nullptr;
+
+signals:
+    // The number field changed; the button rule must run again.
+    void numberChanged();
+    // "내연락처": the agent asked for the contact book.
+    void viewPhoneClicked();
+
+private:
+    void buildLayout();
+    void armLabel(int number, bool byClick);
+    void disarmLabel(int number);
+};

@@ -1,0 +1,158 @@
+// The history area's pages and their filter bars.
+#include "app/Widgets.h"
+#include "panels/HistoryArea.h"
+#include "panels/PanelParts.h"
+#include "records/HistoryGrid.h"
+#include "records/HistoryModel.h"
+#include "records/RecordSet.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Widgets;
+
+namespace {
+
+// A small magnifier for the icon-only search button.
+QIcon searchIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 2));
+    painter.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+    painter.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QWidget* HistoryArea::buildUserDataPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsUserData"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The customer list is laid out but has no data source: nothing here acts.
+    auto* bar = makePanel(page, QStringLiteral("pnFilter_UserData"));
+    bar->setFixedHeight(PanelParts::kBarHeight);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 3, 3, 3);
+    row->setSpacing(4);
+    row->addWidget(PanelParts::barCaption(bar, QStringLiteral("보기조건")));
+    row->addWidget(makeLabel(bar, QString(), QStringLiteral("최근결과")));
+    auto* result = new QComboBox(bar);
+    result->setObjectName(QStringLiteral("cbResult_UserData"));
+    result->setFixedWidth(110);
+    row->addWidget(result);
+    auto* open = new QRadioButton(QStringLiteral("미완료만 보기"), bar);
+    open->setObjectName(QStringLiteral("rbOpen_UserData"));
+    open->setChecked(true);
+    auto* all = new QRadioButton(QStringLiteral("전체자료보기"), bar);
+    all->setObjectName(QStringLiteral("rbAll_UserData"));
+    row->addWidget(open);
+    row->addWidget(all);
+    QPushButton* search = makeButton(bar, QStringLiteral("bnSearch_CallData"), QString());
+    search->setIcon(searchIcon());
+    search->setFixedSize(PanelParts::kButtonHeight, PanelParts::kButtonHeight);
+    row->addWidget(search);
+    row->addStretch(1);
+    for (const auto& [name, caption] :
+         {std::pair{"bnEdit_UserData", u"자료수정"}, std::pair{"bnDelete_UserData", u"자료삭제"},
+          std::pair{"bnDone_UserData", u"완료처리"}}) {
+        QPushButton* b = makeButton(bar, QLatin1String(name), QString::fromUtf16(caption));
+        b->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
+        row->addWidget(b);
+    }
+    layout->addWidget(bar);
+    G1_UserData = makeGrid(page, QStringLiteral("G1_UserData"), kGridHeaderHeight, kGridRowHeight);
+    HistoryGrid::bind(G1_UserData,
+                      new HistoryModel(*Q1_UserData, HistoryGrid::userDataColumns(), Q1_UserData));
+    layout->addWidget(G1_UserData, 1);
+    return page;
+}
+
+QWidget* HistoryArea::buildHistoryPage(int view) {
+    static const char* const pageNames[3] = {"tsCalled", "tsRing", "tsSMS"};
+    static const char* const suffix[3] = {"Called", "Ring", "SMS"};
+    const QString s = QLatin1String(suffix[view]);
+
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(pageNames[view]));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = makePanel(page, QStringLiteral("pnFilter_") + s);
+    bar->setFixedHeight(PanelParts::kBarHeight);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 3, 3, 3);
+    row->setSpacing(4);
+    row->addWidget(PanelParts::barCaption(bar, QStringLiteral("보기조건")));
+    row->addWidget(makeLabel(bar, QString(), QStringLiteral("기간")));
+    auto* term = new QComboBox(bar);
+    term->setObjectName(QStringLiteral("cbTerm_") + s);
+    term->setFixedWidth(90);
+    term->setProperty("tag", view);
+    term->addItems({QStringLiteral("오늘"), QStringLiteral("어제"), QStringLiteral("그제"),
+                    QStringLiteral("이번주"), QStringLiteral("지난주"), QStringLiteral("이번달"),
+                    QStringLiteral("지닌달")});
+    term->setCurrentIndex(-1); // no period is chosen at start
+    auto* from = makeDateBox(bar, QStringLiteral("dp") + s + QStringLiteral("From"));
+    auto* to = makeDateBox(bar, QStringLiteral("dp") + s + QStringLiteral("To"));
+    from->setProperty("tag", view);
+    to->setProperty("tag", view);
+    row->addWidget(term);
+    row->addWidget(from);
+    row->addWidget(makeLabel(bar, QString(), QStringLiteral("~")));
+    row->addWidget(to);
+    QTableView* grid = makeGrid(page, QStringLiteral("G1_") + s, kGridHeaderHeight, kGridRowHeight);
+    grid->setProperty("tag", view);
+
+    if (view == 0) {
+        row->addWidget(makeLabel(bar, QString(), QStringLiteral("콜결과")));
+        cbResult_Called = new QComboBox(bar);
+        cbResult_Called->setObjectName(QStringLiteral("cbResult_Called"));
+        cbResult_Called->setFixedWidth(110);
+        row->addWidget(cbResult_Called);
+        row->addStretch(1);
+        bnEdit_Called = makeButton(bar, QStringLiteral("bnEdit_Called"), QStringLiteral("결과수정"));
+        bnEdit_Called->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
+        row->addWidget(bnEdit_Called);
+        cbTerm_Called = term;
+        dpCalledFrom = from;
+        dpCalledTo = to;
+        G1_Called = grid;
+    } else {
+        row->addStretch(1);
+        auto* done = makeButton(bar, view == 1 ? QStringLiteral("bnDone_ring") : QStringLiteral("bnDone_SMS"),
+                                QStringLiteral("확인처리"));
+        done->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
+        row->addWidget(done);
+        if (view == 1) {
+            cbTerm_Ring = term;
+            dpRingFrom = from;
+            dpRingTo = to;
+            bnDone_ring = done;
+            G1_Ring = grid;
+        } else {
+            cbTerm_SMS = term;
+            dpSMSFrom = from;
+            dpSMSTo = to;
+            bnDone_SMS = done;
+            G1_SMS = grid;
+        }
+    }
+    layout->addWidget(bar);
+    layout->addWidget(grid, 1);
+    wireHistoryView(view);
+    return page;
+}

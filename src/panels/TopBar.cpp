@@ -1,0 +1,81 @@
+#include "panels/TopBar.h"
+
+#include "app/Widgets.h"
+#include "link/ButtonRules.h"
+#include "panels/PanelParts.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+using namespace Widgets;
+
+namespace {
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kDarkGrey(0x80, 0x80, 0x80); // clGray
+const QColor kLampOn(0x00, 0xFF, 0x00);   // clLime
+const QColor kLampOff(0xC0, 0xC0, 0xC0);  // clSilver
+} // namespace
+
+TopBar::TopBar(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("pn1"));
+    setFixedHeight(PanelParts::kBarHeight);
+    auto* top = new QHBoxLayout(this);
+    top->setContentsMargins(8, 3, 3, 3);
+    top->setSpacing(4);
+    lnUserInfor = makeLabel(this, QStringLiteral("lnUserInfor"), QStringLiteral("-"));
+    lnUserInfor->setTextFormat(Qt::PlainText); // a name is shown as sent, never as markup
+    top->addWidget(lnUserInfor);
+    top->addStretch(1);
+    ledPhone = makeLed(this, QStringLiteral("ledPhone"));
+    ledServer = makeLed(this, QStringLiteral("ledServer"));
+    setLed(ledPhone, kLampOff);
+    setLed(ledServer, kLampOff);
+    top->addWidget(ledPhone);
+    top->addWidget(ledServer);
+    bnHelp = makeButton(this, QStringLiteral("bnHelp"), QStringLiteral("사용설명"));
+    bnHelp->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
+    top->addWidget(bnHelp);
+
+    connect(bnHelp, &QPushButton::clicked, this, &TopBar::helpClicked);
+    ledServer->installEventFilter(this);
+}
+
+bool TopBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ledServer && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        emit linkLampClicked();
+    return QFrame::eventFilter(watched, event);
+}
+
+void TopBar::setLed(QFrame* led, const QColor& color) {
+    led->setStyleSheet(
+        QStringLiteral("QFrame { background-color: %1; border: 1px solid #808080; }").arg(color.name()));
+    led->setProperty("ledColor", color);
+}
+
+void TopBar::showUser(const QString& ucode, const QString& name) {
+    lnUserInfor->setText(QStringLiteral("%1[%2]").arg(ucode, name));
+}
+
+void TopBar::setServerLamp(bool on) {
+    setLed(ledServer, on ? kLampOn : kLampOff);
+}
+
+void TopBar::applyButtons(const ButtonStates& s) {
+    // Colours and fonts are set only when they change, so a flood of reports stays cheap.
+    const QColor lamp = s.phoneOn ? kLampOn : kLampOff;
+    if (ledPhone->property("ledColor").value<QColor>() != lamp)
+        setLed(ledPhone, lamp);
+    if (m_userLabelOn != s.phoneOn) {
+        m_userLabelOn = s.phoneOn;
+        QPalette p = lnUserInfor->palette();
+        p.setColor(QPalette::WindowText, s.phoneOn ? kBlue : kDarkGrey);
+        lnUserInfor->setPalette(p);
+        QFont f = lnUserInfor->font();
+        f.setBold(s.phoneOn);
+        lnUserInfor->setFont(f);
+    }
+}

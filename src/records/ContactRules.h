@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+// The rules of the contact book and its editor, free of widgets.
+namespace ContactRules {
+
+// The list's sort: a column name and a direction word, empty (ascending) or "desc".
+struct Sort {
+    QString key = QStringLiteral("Id");
+    QString direction;
+    bool operator==(const Sort&) const = default;
+};
+
+// A click on header `column` whose field is `field`: the row-number column
+// (0) returns to ascending by record key; any other column sorts by its field
+// and flips the direction, whichever column was sorted before.
+Sort afterHeaderClick(const Sort& current, int column, const QString& field);
+
+// "position/total", both with thousands separators: "1/12,345".
+QString counterText(int position, int total);
+
+// The editor's mode: editing when the caption holds "수정", adding otherwise.
+bool isEditCaption(const QString& caption);
+
+// Whether "확인" may be pressed: always when editing; when adding, a number of
+// at least 10 characters, a name and a group.
+bool okEnabled(bool editMode, const QString& number, const QString& name, const QString& group);
+
+// Characters typed into the number box that are kept: digits, backspace and code 16.
+bool numberKeyAccepted(QChar c);
+
+// The name the export proposes for day `day`: "연락처_yyyyMMdd.xlsx".
+QString exportFileName(QDate day);
+
+// Memo boxes work with LF; the book stores CR LF between lines, as the console
+// stores memos.
+QString toStoredNote(const QString& edited);
+QString toEditedNote(const QString& stored);
+
+} // namespace ContactRules

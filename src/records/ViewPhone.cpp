@@ -1,0 +1,298 @@
+#include "records/ViewPhone.h"
+
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "records/Connection.h"
+#include "records/HistoryGrid.h"
+#include "records/HistoryModel.h"
+#include "records/RecordSet.h"
+#include "records/Statements.h"
+#include "records/ViewPhone_Add.h"
+#include "records/XlsxExport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The wait cursor for the length of a statement.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+TfmViewPhone::TfmViewPhone(Connection& db, QString workDir, QWidget* parent)
+    : QDialog(parent), m_db(&db), m_workDir(std::move(workDir)), Q2(new RecordSet(db, this)),
+      m_model(new HistoryModel(*Q2, HistoryGrid::phoneColumns(), Q2)) {
+    buildLayout();
+}
+
+TfmViewPhone::~TfmViewPhone() = default;
+
+void TfmViewPhone::buildLayout() {
+    setObjectName(u"fmViewPhone"_s);
+    setWindowTitle(u"내연락처"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(857, 691);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(0);
+
+    pnTool = new QFrame(this);
+    pnTool->setObjectName(u"pnTool"_s);
+    pnTool->setFixedHeight(40);
+    pnTool->setFrameShape(QFrame::StyledPanel);
+    auto* tool = new QHBoxLayout(pnTool);
+    tool->setContentsMargins(10, 4, 6, 4);
+    tool->setSpacing(4);
+    auto* title = new QLabel(u"내역"_s, pnTool);
+    title->setObjectName(u"lbTitle"_s);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 1);
+    title->setFont(titleFont);
+    tool->addWidget(title);
+    tool->addStretch(1);
+    const auto button = [this, tool](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, pnTool);
+        b->setObjectName(name);
+        b->setFixedSize(80, 30);
+        b->setAutoDefault(false);
+        tool->addWidget(b);
+        return b;
+    };
+    bnAdd = button(u"bnAdd"_s, u"번호추가"_s);
+    bnEdit = button(u"bnEdit"_s, u"내역수정"_s);
+    bnDelete = button(u"bnDelete"_s, u"번호삭제"_s);
+    pnSaveToExcel = button(u"pnSaveToExcel"_s, u"엑셀출력"_s);
+    for (QPushButton* b : {bnEdit, bnDelete, pnSaveToExcel})
+        b->setEnabled(false);
+    layout->addWidget(pnTool);
+
+    G2 = new QTableView(this);
+    G2->setObjectName(u"G2"_s);
+    G2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    G2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    G2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    G2->setShowGrid(true);
+    G2->setWordWrap(false);
+    G2->verticalHeader()->setVisible(false);
+    G2->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    G2->verticalHeader()->setDefaultSectionSize(22);
+    G2->horizontalHeader()->setFixedHeight(24);
+    G2->horizontalHeader()->setHighlightSections(false);
+    G2->horizontalHeader()->setSectionsClickable(true);
+    HistoryGrid::bind(G2, m_model);
+    HistoryGrid::followCurrentRow(G2, m_model);
+    G2->installEventFilter(this);
+    layout->addWidget(G2, 1);
+
+    lbCounter1 = new QLabel(u"-"_s, this);
+    lbCounter1->setObjectName(u"lbCounter1"_s);
+    lbCounter1->setAlignment(Qt::AlignCenter);
+    lbCounter1->setFixedHeight(24);
+    layout->addWidget(lbCounter1);
+
+    connect(G2->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmViewPhone::G2HeaderClick);
+    connect(G2, &QTableView::doubleClicked, this, &TfmViewPhone::G2CellDblClick);
+    connect(G2->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    G2SelectCell(current.row());
+            });
+    connect(Q2, &RecordSet::changed, this, &TfmViewPhone::S2DataChange);
+    connect(Q2, &RecordSet::currentChanged, this, &TfmViewPhone::S2DataChange);
+    connect(bnAdd, &QPushButton::clicked, this, &TfmViewPhone::bnAddClick);
+    connect(bnEdit, &QPushButton::clicked, this, &TfmViewPhone::bnEditClick);
+    connect(bnDelete, &QPushButton::clicked, this, &TfmViewPhone::bnDeleteClick);
+    connect(pnSaveToExcel, &QPushButton::clicked, this, &TfmViewPhone::pnSaveToExcelClick);
+}
+
+void TfmViewPhone::showEvent(QShowEvent* event) {
+    // Centred on the screen the window opens on.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft() + (pos() - frameGeometry().topLeft()));
+    }
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfmViewPhone::FormShow() {
+    m_sort = ContactRules::Sort{};
+    Query();
+}
+
+bool TfmViewPhone::Query() {
+    Q2->setSql(Statements::phoneList(m_sort.key, m_sort.direction));
+    bool ok = false;
+    {
+        const WaitCursor wait;
+        ok = Q2->open();
+    }
+    // The statement itself, not the database's words.
+    if (!ok)
+        Platform::instance().showMessage(this, Q2->sql());
+    S2DataChange();
+    return ok;
+}
+
+void TfmViewPhone::requery(int recNo) {
+    if (Query() && recNo > 0)
+        Q2->setRecNo(qMin(recNo, Q2->rowCount()));
+}
+
+void TfmViewPhone::G2HeaderClick(int column) {
+    const std::vector<GridColumn>& columns = m_model->columns();
+    if (column < 0 || column >= static_cast<int>(columns.size()))
+        return;
+    m_sort = ContactRules::afterHeaderClick(m_sort, column, columns[static_cast<std::size_t>(column)].field);
+    Query();
+}
+
+void TfmViewPhone::S2DataChange() {
+    const int position = Q2->recNo();
+    const int total = Q2->rowCount();
+    lbCounter1->setText(ContactRules::counterText(position, total));
+    bnEdit->setEnabled(position > 0);
+    bnDelete->setEnabled(position > 0);
+    pnSaveToExcel->setEnabled(total > 0);
+}
+
+void TfmViewPhone::G2SelectCell(int row) {
+    lbCounter1->setText(ContactRules::counterText(row + 1, Q2->rowCount()));
+}
+
+bool TfmViewPhone::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == G2 && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
+            // Selects every row; the current row (what edit, delete and the
+            // hand-over act on) stays where it is.
+            G2->clearSelection();
+            G2->selectAll();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmViewPhone::G2CellDblClick() {
+    if (Q2->recNo() <= 0)
+        return;
+    emit customerChosen(Q2->value(u"number"_s), Q2->value(u"name"_s), Q2->value(u"grname"_s),
+                        Q2->value(u"address"_s), Q2->value(u"note"_s));
+}
+
+void TfmViewPhone::bnAddClick() {
+    if (!m_editor)
+        return;
+    m_editor->setWindowTitle(u"번호추가"_s);
+    m_editor->setContact({u"010"_s, QString(), QString(), QString(), QString()});
+    if (m_editor->exec() != QDialog::Accepted)
+        return;
+    const QString insert = Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact());
+    if (!m_db->execute(insert))
+        Platform::instance().showMessage(this, insert);
+    requery(Q2->recNo());
+}
+
+void TfmViewPhone::bnEditClick() {
+    if (!m_editor || Q2->recNo() <= 0)
+        return;
+    // The row shown in the editor is the row written.
+    const int id = Q2->intValue(u"Id"_s);
+    const int at = Q2->recNo();
+    m_editor->setWindowTitle(u"내역수정"_s);
+    m_editor->setContact({Q2->value(u"number"_s), Q2->value(u"grname"_s), Q2->value(u"name"_s),
+                          Q2->value(u"address"_s), Q2->value(u"note"_s)});
+    if (m_editor->exec() != QDialog::Accepted)
+        return;
+    const std::optional<QString> update =
+        Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes());
+    if (update && !m_db->execute(*update))
+        Platform::instance().showMessage(this, *update);
+    requery(at);
+}
+
+void TfmViewPhone::bnDeleteClick() {
+    if (Q2->recNo() <= 0)
+        return;
+    const int id = Q2->intValue(u"Id"_s);
+    const int at = Q2->recNo();
+    const QString question = u"정말로 전화번호[%1]를 삭제하시겠습니까?"_s.arg(Q2->value(u"number"_s));
+    if (!Platform::instance().confirm(this, question))
+        return;
+    const QString remove = Statements::deletePhone(id);
+    if (!m_db->execute(remove))
+        Platform::instance().showMessage(this, remove);
+    requery(at);
+}
+
+void TfmViewPhone::pnSaveToExcelClick() {
+    if (!Platform::instance().confirm(this, u"전체 자료를 엑셀 저장하시겠습니까?"_s))
+        return;
+    const QString proposed = QDir::toNativeSeparators(
+        QDir(m_workDir).filePath(ContactRules::exportFileName(Clock::instance().now().date())));
+    QString path = Platform::instance().saveFileName(this, proposed, u"Excel 통합 문서 (*.xlsx)"_s);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(u"xlsx"_s, Qt::CaseInsensitive) != 0)
+        path += u".xlsx"_s;
+
+    // The grid as it stands: its headers, widths and order, the number with hyphens.
+    XlsxExport::Table table;
+    table.sheetName = u"연락처"_s;
+    const std::vector<GridColumn>& columns = m_model->columns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const GridColumn& def = columns[static_cast<std::size_t>(c)];
+        XlsxExport::Column column;
+        column.header = def.caption;
+        column.widthPixels = G2->columnWidth(c);
+        column.kind = def.show == GridColumn::Show::RowNumber ? XlsxExport::Column::Kind::Number
+                      : def.show == GridColumn::Show::Text    ? XlsxExport::Column::Kind::WrappedText
+                                                              : XlsxExport::Column::Kind::Text;
+        table.columns.push_back(column);
+    }
+    table.rowCount = m_model->rowCount();
+    table.cell = [this](int row, int column) { return m_model->fullText(row, column); };
+    QString error;
+    {
+        const WaitCursor wait;
+        error = XlsxExport::write(path, table);
+    }
+    if (!error.isEmpty())
+        Platform::instance().showMessage(this, error);
+}
+
+void TfmViewPhone::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    FormClose();
+}
+
+void TfmViewPhone::FormClose() {
+    Q2->setSql(QString());
+    Q2->close();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "records/ContactRules.h"
+
+#include <QDialog>
+
+class Connection;
+class HistoryModel;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTableView;
+class RecordSet;
+class TfmViewPhone_Add;
+
+// "내연락처": the agent's contact book. Lists every contact, sorts by a
+// clicked column, opens the editor to add or change a contact, deletes one,
+// exports the list as a workbook, and hands a contact to the customer panel
+// by double click (customerChosen). Created once and shown modally; nothing
+// of its state survives a close.
+class TfmViewPhone : public QDialog {
+    Q_OBJECT
+
+public:
+    // `workDir` is the working folder the export proposes.
+    TfmViewPhone(Connection& db, QString workDir, QWidget* parent = nullptr);
+    ~TfmViewPhone() override;
+
+    // The editor opened by "번호추가" and "내역수정" (created after this window).
+    void setEditor(TfmViewPhone_Add* editor) { m_editor = editor; }
+
+    // Resets the sort to the record key, ascending, and reads the list.
+    void FormShow();
+    // Reads the list with the current sort; false when the statement failed.
+    bool Query();
+    void G2HeaderClick(int column);
+    void S2DataChange();
+    void G2SelectCell(int row);
+    void G2CellDblClick();
+    void bnAddClick();
+    void bnEditClick();
+    void bnDeleteClick();
+    void pnSaveToExcelClick();
+    // Clears the list's statement and releases its rows.
+    void FormClose();
+
+    const ContactRules::Sort& sort() const { return m_sort; }
+    RecordSet* records() const { return Q2; }
+    HistoryModel* model() const { return m_model; }
+
+    QFrame* pnTool = nullptr;
+    QPushButton* bnAdd = nullptr;
+    QPushButton* bnEdit = nullptr;
+    QPushButton* bnDelete = nullptr;
+    QPushButton* pnSaveToExcel = nullptr;
+    QTableView* G2 = nullptr;
+    QLabel* lbCounter1 = nullptr;
+
+signals:
+    // The current contact, for the customer panel's five fields: the number as
+    // stored (digits), the name, the group, the address and the note.
+    void customerChosen(const QString& number, const QString& name, const QString& group,
+                        const QString& address, const QString& note);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    // Reads the list again and goes back to row `recNo` (or the last row).
+    void requery(int recNo);
+
+    Connection* m_db;
+    QString m_workDir;
+    RecordSet* Q2;
+    HistoryModel* m_model;
+    TfmViewPhone_Add* m_editor = nullptr;
+    ContactRules::Sort m_sort;
+};

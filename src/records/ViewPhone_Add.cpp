@@ -1,0 +1,315 @@
+#include "records/ViewPhone_Add.h"
+
+#include "app/ErrorReport.h"
+#include "platform/Platform.h"
+#include "records/Connection.h"
+#include "records/ContactRules.h"
+#include "records/RecordSet.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kLabelWidth = 80;
+constexpr int kButtonWidth = 70;
+
+// A small drawn "+" or "−" for the two group buttons, which carry no caption.
+QIcon signIcon(bool plus) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(plus ? QColor(0x1E, 0x88, 0x3C) : QColor(0xC6, 0x28, 0x28), 2.5));
+    painter.drawLine(3, 8, 13, 8);
+    if (plus)
+        painter.drawLine(8, 3, 8, 13);
+    return QIcon(pixmap);
+}
+
+QLabel* rowLabel(const QString& text, QWidget* parent, Qt::Alignment align = Qt::AlignCenter) {
+    auto* label = new QLabel(text, parent);
+    label->setFixedWidth(kLabelWidth);
+    label->setAlignment(align);
+    return label;
+}
+
+} // namespace
+
+TfmViewPhone_Add::TfmViewPhone_Add(Connection& db, QWidget* parent)
+    : QDialog(parent), m_db(&db), m_groups(new RecordSet(db, this)) {
+    buildLayout();
+    FormCreate();
+}
+
+TfmViewPhone_Add::~TfmViewPhone_Add() = default;
+
+void TfmViewPhone_Add::buildLayout() {
+    setObjectName(u"fmViewPhone_Add"_s);
+    setWindowTitle(u"자료수정"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(540, 316);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 6, 0, 0);
+    layout->setSpacing(4);
+
+    auto* rows = new QGridLayout;
+    rows->setContentsMargins(4, 0, 8, 0);
+    rows->setHorizontalSpacing(4);
+    rows->setVerticalSpacing(4);
+
+    const auto edit = [this](const QString& name) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        return box;
+    };
+    etNumber = edit(u"etNumber"_s);
+    etNumber->installEventFilter(this);
+    etName = edit(u"etName"_s);
+    etAddress = edit(u"etAddress"_s);
+    etGrName = edit(u"etGrName"_s);
+
+    cbGrName = new QComboBox(this);
+    cbGrName->setObjectName(u"cbGrName"_s);
+    cbGrName->setEditable(false);
+    cbGrName->setFixedWidth(185);
+    bnAddGroup = new QPushButton(signIcon(true), QString(), this);
+    bnAddGroup->setObjectName(u"bnAddGroup"_s);
+    bnDeleteGroup = new QPushButton(signIcon(false), QString(), this);
+    bnDeleteGroup->setObjectName(u"bnDeleteGroup"_s);
+    for (QPushButton* b : {bnAddGroup, bnDeleteGroup}) {
+        b->setFixedSize(28, 24);
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+    }
+    auto* groupRow = new QHBoxLayout;
+    groupRow->setSpacing(4);
+    groupRow->addWidget(cbGrName);
+    groupRow->addWidget(etGrName, 1);
+    groupRow->addWidget(bnAddGroup);
+    groupRow->addWidget(bnDeleteGroup);
+
+    mmNote = new QPlainTextEdit(this);
+    mmNote->setObjectName(u"mmNote"_s);
+
+    rows->addWidget(rowLabel(u"전화번호"_s, this), 0, 0);
+    rows->addWidget(etNumber, 0, 1);
+    rows->addWidget(rowLabel(u"이름"_s, this), 1, 0);
+    rows->addWidget(etName, 1, 1);
+    rows->addWidget(rowLabel(u"그룹"_s, this), 2, 0);
+    rows->addLayout(groupRow, 2, 1);
+    rows->addWidget(rowLabel(u"주소"_s, this), 3, 0);
+    rows->addWidget(etAddress, 3, 1);
+    rows->addWidget(rowLabel(u"노트"_s, this, Qt::AlignHCenter | Qt::AlignTop), 4, 0);
+    rows->addWidget(mmNote, 4, 1);
+    rows->setRowStretch(4, 1);
+    layout->addLayout(rows, 1);
+
+    // The bottom bar places its two buttons itself (FormCreate).
+    pnMenu = new QFrame(this);
+    pnMenu->setObjectName(u"pnMenu"_s);
+    pnMenu->setFixedSize(540, 44);
+    bnOK = new QPushButton(u"확인"_s, pnMenu);
+    bnOK->setObjectName(u"bnOK"_s);
+    bnCancel = new QPushButton(u"취소"_s, pnMenu);
+    bnCancel->setObjectName(u"bnCancel"_s);
+    for (QPushButton* b : {bnOK, bnCancel}) {
+        b->setFixedSize(kButtonWidth, 30);
+        b->setAutoDefault(false);
+    }
+    layout->addWidget(pnMenu);
+
+    connect(etNumber, &QLineEdit::textChanged, this, [this] { inputChange(Number); });
+    connect(etName, &QLineEdit::textChanged, this, [this] { inputChange(Name); });
+    connect(etAddress, &QLineEdit::textChanged, this, [this] { inputChange(Address); });
+    connect(mmNote, &QPlainTextEdit::textChanged, this, [this] { inputChange(Note); });
+    // The agent's choice sets the flag; reloading the list does not.
+    connect(cbGrName, &QComboBox::activated, this, &TfmViewPhone_Add::cbGrNameChange);
+    connect(cbGrName, &QComboBox::currentIndexChanged, this,
+            [this](int index) { bnDeleteGroup->setEnabled(index >= 0); });
+    connect(etGrName, &QLineEdit::textChanged, this, &TfmViewPhone_Add::etGrNameChange);
+    connect(bnAddGroup, &QPushButton::clicked, this, &TfmViewPhone_Add::bnAddGroupClick);
+    connect(bnDeleteGroup, &QPushButton::clicked, this, &TfmViewPhone_Add::bnDeleteGroupClick);
+    connect(bnOK, &QPushButton::clicked, this, &TfmViewPhone_Add::bnOKClick);
+    connect(bnCancel, &QPushButton::clicked, this, &TfmViewPhone_Add::bnCancelClick);
+}
+
+void TfmViewPhone_Add::FormCreate() {
+    // The pair stands in the middle of the bar: margin = (bar - 2 * (button + 1)) / 2.
+    const int left = (pnMenu->width() - 2 * (bnOK->width() + 1)) / 2;
+    const int top = (pnMenu->height() - bnOK->height()) / 2;
+    bnOK->move(left, top);
+    bnCancel->move(left + bnOK->width() + 1, top);
+}
+
+bool TfmViewPhone_Add::isEditMode() const {
+    return ContactRules::isEditCaption(windowTitle());
+}
+
+void TfmViewPhone_Add::setContact(const Statements::Contact& contact) {
+    etNumber->setText(contact.number);
+    etName->setText(contact.name);
+    m_shownGroup = contact.grName;
+    showGroup();
+    etAddress->setText(contact.address);
+    mmNote->setPlainText(ContactRules::toEditedNote(contact.note));
+}
+
+Statements::Contact TfmViewPhone_Add::contact() const {
+    return {etNumber->text(), cbGrName->currentText(), etName->text(), etAddress->text(),
+            ContactRules::toStoredNote(mmNote->toPlainText())};
+}
+
+Statements::ContactChanges TfmViewPhone_Add::changes() const {
+    const Statements::Contact typed = contact();
+    Statements::ContactChanges out;
+    if (changed(Number))
+        out.number = typed.number;
+    if (changed(Name))
+        out.name = typed.name;
+    if (changed(Group))
+        out.grName = typed.grName;
+    if (changed(Address))
+        out.address = typed.address;
+    if (changed(Note))
+        out.note = typed.note;
+    return out;
+}
+
+void TfmViewPhone_Add::showEvent(QShowEvent* event) {
+    if (QWidget* over = parentWidget()) {
+        const QRect frame = frameGeometry();
+        move(over->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2) +
+             (pos() - frame.topLeft()));
+    }
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfmViewPhone_Add::showGroup() {
+    cbGrName->setCurrentIndex(cbGrName->findText(m_shownGroup));
+    // A group no longer in the list is still shown as the contact's.
+    if (cbGrName->currentIndex() < 0 && !m_shownGroup.isEmpty()) {
+        cbGrName->addItem(m_shownGroup);
+        cbGrName->setCurrentIndex(cbGrName->count() - 1);
+    }
+}
+
+void TfmViewPhone_Add::FormShow() {
+    m_changed.fill(false);
+    bnOK->setEnabled(false);
+    Query();
+    showGroup();
+}
+
+bool TfmViewPhone_Add::Query() {
+    // The shown group stays chosen when it is still in the list.
+    const QString shown = cbGrName->currentText();
+    cbGrName->clear();
+    m_groups->setSql(Statements::groupList());
+    const bool ok = m_groups->open();
+    if (ok) {
+        const int column = m_groups->columnIndex(u"grname"_s);
+        for (int row = 0; row < m_groups->rowCount(); ++row)
+            cbGrName->addItem(m_groups->text(row, column));
+    }
+    const QString error = m_groups->lastError();
+    m_groups->setSql(QString());
+    m_groups->close();
+    // Nothing chosen stays nothing chosen (a combo box chooses its first item by itself).
+    cbGrName->setCurrentIndex(shown.isEmpty() ? -1 : cbGrName->findText(shown));
+    if (!ok)
+        ReportError(this, error);
+    return ok;
+}
+
+void TfmViewPhone_Add::inputChange(Input input) {
+    m_changed.at(input) = true;
+    if (isEditMode())
+        bnOK->setEnabled(true);
+    else
+        BtnEnabled();
+}
+
+void TfmViewPhone_Add::BtnEnabled() {
+    bnOK->setEnabled(
+        ContactRules::okEnabled(isEditMode(), etNumber->text(), etName->text(), cbGrName->currentText()));
+}
+
+void TfmViewPhone_Add::cbGrNameChange() {
+    bnDeleteGroup->setEnabled(cbGrName->currentIndex() >= 0);
+    inputChange(Group);
+}
+
+void TfmViewPhone_Add::etGrNameChange() {
+    bnAddGroup->setEnabled(!etGrName->text().isEmpty());
+}
+
+bool TfmViewPhone_Add::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == etNumber && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        // Keys without a character (arrows, Home, Delete) move and edit as usual.
+        if (!text.isEmpty() && !ContactRules::numberKeyAccepted(text.front()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmViewPhone_Add::runGroupStatement(const QString& sql) {
+    const bool ok = m_db->execute(sql);
+    const QString error = m_db->lastError();
+    Query();
+    if (!ok)
+        ReportError(this, error);
+}
+
+void TfmViewPhone_Add::bnAddGroupClick() {
+    const QString name = etGrName->text();
+    const QString refused = Statements::refusal({name});
+    if (!refused.isEmpty()) {
+        Platform::instance().showMessage(this, refused);
+        return;
+    }
+    runGroupStatement(Statements::insertGroup(Statements::escaperFor(*m_db), name));
+}
+
+void TfmViewPhone_Add::bnDeleteGroupClick() {
+    runGroupStatement(Statements::deleteGroup(Statements::escaperFor(*m_db), cbGrName->currentText()));
+}
+
+void TfmViewPhone_Add::bnOKClick() {
+    // Text the database cannot carry is refused here, so the agent can correct
+    // it without losing what was typed.
+    const Statements::Contact typed = contact();
+    const QString refused =
+        Statements::refusal({typed.number, typed.name, typed.grName, typed.address, typed.note});
+    if (!refused.isEmpty()) {
+        Platform::instance().showMessage(this, refused);
+        return;
+    }
+    done(QDialog::Accepted);
+}
+
+void TfmViewPhone_Add::bnCancelClick() {
+    done(QDialog::Rejected);
+}
+
+void TfmViewPhone_Add::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    FormClose();
+}
+
+void TfmViewPhone_Add::FormClose() {
+    m_groups->setSql(QString());
+}

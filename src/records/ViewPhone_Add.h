@@ -1,0 +1,84 @@
+#pragma once
+
+#include "records/Statements.h"
+
+#include <QDialog>
+
+#include <array>
+
+class Connection;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class RecordSet;
+
+// The contact editor: adds a contact ("번호추가") or changes one ("내역수정"),
+// and keeps the list of contact groups. Created once and reused; the contacts
+// window fills it, sets the caption (which decides the mode), shows it
+// modally and writes the contact on OK. Group changes take effect at once.
+class TfmViewPhone_Add : public QDialog {
+    Q_OBJECT
+
+public:
+    // `parent` is the window the dialog is centred over (the main window).
+    explicit TfmViewPhone_Add(Connection& db, QWidget* parent = nullptr);
+    ~TfmViewPhone_Add() override;
+
+    // The five contact inputs, in the order of their change flags.
+    enum Input { Number, Name, Group, Address, Note, InputCount };
+
+    void FormCreate();
+    // Clears the change flags, disables "확인" and reloads the group list.
+    void FormShow();
+    // Reloads the group picker; false (and the error reported) when the list cannot be read.
+    bool Query();
+    void BtnEnabled();
+
+    bool isEditMode() const;
+    bool changed(Input input) const { return m_changed.at(input); }
+    // Puts a contact into the inputs (the note as stored, CR LF between lines).
+    void setContact(const Statements::Contact& contact);
+    // The inputs as a contact, the note with CR LF between lines.
+    Statements::Contact contact() const;
+    // The inputs whose flag is set.
+    Statements::ContactChanges changes() const;
+
+    QLineEdit* etNumber = nullptr;
+    QLineEdit* etName = nullptr;
+    QComboBox* cbGrName = nullptr;
+    QLineEdit* etGrName = nullptr;
+    QPushButton* bnAddGroup = nullptr;
+    QPushButton* bnDeleteGroup = nullptr;
+    QLineEdit* etAddress = nullptr;
+    QPlainTextEdit* mmNote = nullptr;
+    QFrame* pnMenu = nullptr;
+    QPushButton* bnOK = nullptr;
+    QPushButton* bnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void inputChange(Input input);
+    void cbGrNameChange();
+    void etGrNameChange();
+    void bnAddGroupClick();
+    void bnDeleteGroupClick();
+    void bnOKClick();
+    void bnCancelClick();
+    // Runs a group statement, reloads the list, then reports a failure.
+    void runGroupStatement(const QString& sql);
+    void FormClose();
+    // Chooses the group the inputs were filled with.
+    void showGroup();
+
+    Connection* m_db;
+    RecordSet* m_groups; // the group list query
+    std::array<bool, InputCount> m_changed{};
+    QString m_shownGroup; // the group setContact() put in
+};

@@ -1,0 +1,713 @@
+// The contact book and its editor against the sandbox: the list, its sorts,
+// counter and buttons, add, edit and delete with hostile texts read back byte
+// for byte, the groups, the hand-over of a contact, the export read back by
+// openpyxl, a lost connection and a book of 100 000 contacts.
+//
+// Each test gets its own book: temporary tables named phone and grPhone on the
+// window's connection hide the real ones for that session only, so the sample
+// data and other tests are never touched.
+#include "SandboxEnv.h"
+#include "platform/Clock.h"
+#include "platform/TestPlatform.h"
+#include "records/Connection.h"
+#include "records/HistoryModel.h"
+#include "records/RecordSet.h"
+#include "records/ViewPhone.h"
+#include "records/ViewPhone_Add.h"
+#include "util/TextCodec.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Row {
+    QString number, name, group, address, note;
+};
+
+// Texts that must reach the database and come back exactly as typed.
+const QStringList kHostile{
+    u"O'Neil \"따옴표\""_s, u"back\\slash\\"_s, u"100% a_b ;-- DROP TABLE phone; #"_s, u"웻지감자"_s,
+    u"둘쨰날 똠양꿍 뷁"_s,  u"' OR '1'='1"_s,   u"\\'; DELETE FROM phone; --"_s,
+};
+
+// Runs `step` once the next modal dialog's loop is running.
+void whenModal(const std::function<void()>& step) {
+    QTimer::singleShot(0, step);
+}
+
+} // namespace
+
+class TestContacts : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Connection> m_db;
+    std::unique_ptr<TestPlatform> m_platform;
+    std::unique_ptr<TfmViewPhone> m_window;
+    std::unique_ptr<TfmViewPhone_Add> m_editor;
+    std::unique_ptr<QWidget> m_main;
+    QTemporaryDir m_work;
+
+    bool exec(const QString& sql) {
+        const bool ok = m_db->execute(sql);
+        if (!ok)
+            qWarning() << sql << m_db->lastError();
+        return ok;
+    }
+
+    QString scalar(const QString& sql) {
+        RecordSet rs(*m_db);
+        rs.setSql(sql);
+        if (!rs.open() || rs.rowCount() != 1)
+            return u"<failed: "_s + rs.lastError() + u'>';
+        return rs.text(0, 0);
+    }
+
+    // The book as stored, in Id order; each text checked against its bytes.
+    QList<Row> book() {
+        RecordSet rs(*m_db);
+        rs.setSql(u"SELECT number,name,grName,address,note,HEX(name),HEX(note) FROM phone ORDER BY Id;"_s);
+        if (!rs.open())
+            return {};
+        QList<Row> rows;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            rows << Row{rs.text(r, 0), rs.text(r, 1), rs.text(r, 2), rs.text(r, 3), rs.text(r, 4)};
+            // The bytes on the server are the code page 949 form of the text.
+            if (QByteArray::fromHex(rs.bytes(r, 5).toByteArray()) != TextCodec::toCp949(rs.text(r, 1)) ||
+                QByteArray::fromHex(rs.bytes(r, 6).toByteArray()) != TextCodec::toCp949(rs.text(r, 4)))
+                return {};
+        }
+        return rows;
+    }
+
+    QStringList storedGroups() {
+        RecordSet rs(*m_db);
+        rs.setSql(u"SELECT grname FROM grPhone ORDER BY grname;"_s);
+        QStringList names;
+        if (rs.open()) {
+            for (int r = 0; r < rs.rowCount(); ++r)
+                names << rs.text(r, 0);
+        }
+        return names;
+    }
+
+    void addContact(const Row& row) {
+        auto q = [this](const QString& text) { return u'\'' + m_db->escape(text) + u'\''; };
+        QVERIFY(exec(u"INSERT INTO phone (number,name,grName,address,note) VALUES (%1,%2,%3,%4,%5);"_s.arg(
+            q(row.number), q(row.name), q(row.group), q(row.address), q(row.note))));
+    }
+
+    QString cell(int row, int column) const {
+        return m_window->model()->data(m_window->model()->index(row, column)).toString();
+    }
+
+    void openWindow() {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    // Opens the editor through `button`, lets `fill` act on it while it is
+    // shown, and waits until it is closed again.
+    void throughEditor(QPushButton* button, const std::function<void(TfmViewPhone_Add*)>& fill) {
+        QVERIFY(button->isEnabled());
+        bool ran = false;
+        whenModal([&] {
+            ran = true;
+            fill(m_editor.get());
+            if (m_editor->isVisible())
+                QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(ran);
+        QVERIFY(!m_editor->isVisible());
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void emptyBook();
+    void listColumnsCounterAndSorts();
+    void addThroughEditor();
+    void addValidationAndNumberKeys();
+    void refusedTextKeepsDialogOpen();
+    void editWritesOnlyTouchedInputs_data();
+    void editWritesOnlyTouchedInputs();
+    void deleteOnlyCurrent();
+    void groups();
+    void handOver();
+    void exportWorkbook();
+    void exportCancelAndFailure();
+    void lostConnection();
+    void largeBook();
+};
+
+void TestContacts::initTestCase() {
+    QUORVEL_REQUIRE_SANDBOX();
+    QVERIFY(m_work.isValid());
+}
+
+void TestContacts::init() {
+    QUORVEL_REQUIRE_SANDBOX();
+    m_platform = std::make_unique<TestPlatform>();
+    m_db = std::make_unique<Connection>();
+    QVERIFY2(SandboxEnv::openCompany(*m_db), qPrintable(m_db->lastError()));
+    // This session's own, empty book; Ids far above the sample's.
+    for (const QString& table : {u"phone"_s, u"grPhone"_s}) {
+        RecordSet create(*m_db);
+        create.setSql(u"SHOW CREATE TABLE "_s + table + u';');
+        QVERIFY(create.open() && create.rowCount() == 1);
+        QString sql = create.text(0, 1);
+        QVERIFY(sql.startsWith(u"CREATE TABLE"_s));
+        QVERIFY(exec(sql.replace(0, 12, u"CREATE TEMPORARY TABLE"_s)));
+    }
+    QVERIFY(exec(u"ALTER TABLE phone AUTO_INCREMENT=900000001;"_s));
+    m_main = std::make_unique<QWidget>();
+    m_main->resize(1200, 800);
+    m_window = std::make_unique<TfmViewPhone>(*m_db, m_work.path(), m_main.get());
+    m_editor = std::make_unique<TfmViewPhone_Add>(*m_db, m_main.get());
+    m_window->setEditor(m_editor.get());
+    new QAbstractItemModelTester(m_window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 m_window.get());
+}
+
+void TestContacts::cleanup() {
+    m_editor.reset();
+    m_window.reset();
+    m_main.reset();
+    m_db.reset(); // drops the temporary tables
+    m_platform.reset();
+}
+
+void TestContacts::emptyBook() {
+    openWindow();
+    QCOMPARE(m_window->windowTitle(), u"내연락처"_s);
+    QCOMPARE(m_window->records()->sql(), u"SELECT * FROM phone ORDER BY Id ;"_s);
+    QCOMPARE(m_window->lbCounter1->text(), u"0/0"_s);
+    QVERIFY(m_window->bnAdd->isEnabled());
+    QVERIFY(!m_window->bnEdit->isEnabled());
+    QVERIFY(!m_window->bnDelete->isEnabled());
+    QVERIFY(!m_window->pnSaveToExcel->isEnabled());
+    QVERIFY(m_platform->messages.isEmpty());
+    // Nothing to act on: the buttons' handlers do nothing either.
+    m_window->bnDeleteClick();
+    m_window->G2CellDblClick();
+    QVERIFY(m_platform->questions.isEmpty());
+}
+
+void TestContacts::listColumnsCounterAndSorts() {
+    addContact({u"01022223333"_s, u"나"_s, u"B"_s, u"서울"_s, u"첫 줄\r\n둘째 줄"_s});
+    addContact({u"0212345678"_s, u"가"_s, u"C"_s, u"부산"_s, QString()});
+    addContact({u"15881234"_s, u"다"_s, u"A"_s, QString(), u"x"_s});
+    openWindow();
+
+    QTableView* grid = m_window->G2;
+    const QStringList headers{u"#"_s, u"전화번호"_s, u"이름"_s, u"그룹"_s, u"주소"_s, u"노트"_s};
+    const QList<int> widths{60, 100, 150, 100, 200};
+    for (int c = 0; c < headers.size(); ++c)
+        QCOMPARE(m_window->model()->headerData(c, Qt::Horizontal).toString(), headers.at(c));
+    for (int c = 0; c < widths.size(); ++c)
+        QCOMPARE(grid->columnWidth(c), widths.at(c));
+    QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 22);
+    QCOMPARE(grid->horizontalHeader()->height(), 24);
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+    // Hyphens on screen, the digits untouched underneath; all cells centred.
+    QCOMPARE(cell(0, 0), u"1"_s);
+    QCOMPARE(cell(0, 1), u"010-2222-3333"_s);
+    QCOMPARE(cell(1, 1), u"02-1234-5678"_s);
+    QCOMPARE(cell(2, 1), u"1588-1234"_s);
+    QCOMPARE(m_window->records()->value(u"number"_s), u"01022223333"_s);
+    QCOMPARE(
+        m_window->model()->data(m_window->model()->index(0, 4), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+        Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(m_window->lbCounter1->text(), u"1/3"_s);
+    QVERIFY(m_window->bnEdit->isEnabled() && m_window->bnDelete->isEnabled() &&
+            m_window->pnSaveToExcel->isEnabled());
+
+    // Clicking a row moves the counter.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(m_window->model()->index(2, 2)).center());
+    QCOMPARE(m_window->lbCounter1->text(), u"3/3"_s);
+
+    // Header clicks: statement and order after each.
+    struct Step {
+        int column;
+        QString sql;
+        QStringList names;
+    };
+    const QList<Step> steps{
+        {2, u"SELECT * FROM phone ORDER BY name desc;"_s, {u"다"_s, u"나"_s, u"가"_s}},
+        {2, u"SELECT * FROM phone ORDER BY name ;"_s, {u"가"_s, u"나"_s, u"다"_s}},
+        {3, u"SELECT * FROM phone ORDER BY grname desc;"_s, {u"가"_s, u"나"_s, u"다"_s}},
+        {0, u"SELECT * FROM phone ORDER BY Id ;"_s, {u"나"_s, u"가"_s, u"다"_s}},
+        {1, u"SELECT * FROM phone ORDER BY number desc;"_s, {u"다"_s, u"가"_s, u"나"_s}},
+    };
+    for (const Step& step : steps) {
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(grid->horizontalHeader()->sectionViewportPosition(step.column) + 10, 10));
+        QStringList names;
+        for (int r = 0; r < 3; ++r)
+            names << cell(r, 2);
+        QCOMPARE(m_window->records()->sql() + names.join(u','), step.sql + step.names.join(u','));
+    }
+
+    // Closing releases the rows; reopening starts again by Id ascending.
+    m_window->close();
+    QCOMPARE(m_window->records()->rowCount(), 0);
+    QCOMPARE(m_window->records()->sql(), QString());
+    openWindow();
+    QCOMPARE(m_window->records()->sql(), u"SELECT * FROM phone ORDER BY Id ;"_s);
+}
+
+void TestContacts::addThroughEditor() {
+    QVERIFY(exec(u"INSERT INTO grPhone (grname) VALUES ('VIP고객'),('웻지''그룹');"_s));
+    openWindow();
+    QList<Row> expected;
+    for (int i = 0; i < kHostile.size(); ++i) {
+        const QString hostile = kHostile.at(i);
+        const Row row{u"0101234%1"_s.arg(i, 4, 10, QChar(u'0')), hostile,
+                      i % 2 ? u"웻지'그룹"_s : u"VIP고객"_s, hostile + u" 주소"_s,
+                      hostile + u"\n두 번째 줄\n"_s + hostile};
+        throughEditor(m_window->bnAdd, [&](TfmViewPhone_Add* editor) {
+            QCOMPARE(editor->windowTitle(), u"번호추가"_s);
+            QVERIFY(!editor->isEditMode());
+            QCOMPARE(editor->etNumber->text(), u"010"_s);
+            QVERIFY(!editor->bnOK->isEnabled());
+            editor->etNumber->setText(row.number);
+            editor->etName->insert(row.name);
+            editor->cbGrName->setCurrentIndex(editor->cbGrName->findText(row.group));
+            emit editor->cbGrName->activated(editor->cbGrName->currentIndex());
+            editor->etAddress->setText(row.address);
+            editor->mmNote->setPlainText(row.note);
+            QVERIFY(editor->bnOK->isEnabled());
+            QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+        });
+        expected << Row{row.number, row.name, row.group, row.address,
+                        QString(row.note).replace(u"\n"_s, u"\r\n"_s)};
+    }
+    // A long note of 2 000 characters, mixed with rare syllables.
+    QString longNote;
+    while (longNote.size() < 2000)
+        longNote += u"웻지감자둘쨰날'\\"_s;
+    longNote.truncate(2000);
+    throughEditor(m_window->bnAdd, [&](TfmViewPhone_Add* editor) {
+        editor->etNumber->setText(u"01099998888"_s);
+        editor->etName->setText(u"긴 노트"_s);
+        editor->cbGrName->setCurrentIndex(0);
+        emit editor->cbGrName->activated(0);
+        editor->mmNote->setPlainText(longNote);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+    });
+    expected << Row{u"01099998888"_s, u"긴 노트"_s, u"VIP고객"_s, QString(), longNote};
+
+    const QList<Row> stored = book();
+    QCOMPARE(stored.size(), expected.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        QCOMPARE(stored.at(i).number, expected.at(i).number);
+        QCOMPARE(stored.at(i).name, expected.at(i).name);
+        QCOMPARE(stored.at(i).group, expected.at(i).group);
+        QCOMPARE(stored.at(i).address, expected.at(i).address);
+        QCOMPARE(stored.at(i).note, expected.at(i).note);
+    }
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+    // The list was read again after every add.
+    QCOMPARE(m_window->records()->rowCount(), expected.size());
+
+    // Cancel writes nothing.
+    throughEditor(m_window->bnAdd, [](TfmViewPhone_Add* editor) {
+        editor->etNumber->setText(u"01011112222"_s);
+        editor->etName->setText(u"취소"_s);
+    });
+    QCOMPARE(book().size(), expected.size());
+}
+
+void TestContacts::addValidationAndNumberKeys() {
+    QVERIFY(exec(u"INSERT INTO grPhone (grname) VALUES ('가족');"_s));
+    openWindow();
+    throughEditor(m_window->bnAdd, [](TfmViewPhone_Add* editor) {
+        QLineEdit* number = editor->etNumber;
+        number->setFocus();
+        number->end(false);
+        // Letters, hyphens, blanks and a paste shortcut's character are dropped.
+        QTest::keyClicks(number, u"12-34 ab56"_s);
+        QCOMPARE(number->text(), u"010123456"_s);
+        QTest::keyClick(number, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(number->text(), u"010123456"_s);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QCOMPARE(number->text(), u"01012345"_s);
+        QTest::keyClicks(number, u"67"_s);
+        QCOMPARE(number->text(), u"0101234567"_s);
+        QVERIFY(!editor->bnOK->isEnabled()); // no name, no group
+        editor->etName->insert(u"김"_s);
+        QVERIFY(!editor->bnOK->isEnabled()); // no group
+        editor->cbGrName->setCurrentIndex(0);
+        emit editor->cbGrName->activated(0);
+        QVERIFY(editor->bnOK->isEnabled());
+        QVERIFY(editor->bnDeleteGroup->isEnabled());
+        QTest::keyClick(number, Qt::Key_Backspace); // 9 characters again
+        QVERIFY(!editor->bnOK->isEnabled());
+    });
+    QVERIFY(book().isEmpty());
+}
+
+void TestContacts::refusedTextKeepsDialogOpen() {
+    QVERIFY(exec(u"INSERT INTO grPhone (grname) VALUES ('가족');"_s));
+    openWindow();
+    const QString emoji = u"웃음 😀 이모지"_s;
+    throughEditor(m_window->bnAdd, [&](TfmViewPhone_Add* editor) {
+        editor->etNumber->setText(u"01012345678"_s);
+        editor->etName->setText(u"이름"_s);
+        editor->cbGrName->setCurrentIndex(0);
+        emit editor->cbGrName->activated(0);
+        editor->mmNote->setPlainText(emoji);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->mmNote->toPlainText(), emoji);
+        // A group name it cannot carry is refused before any statement.
+        editor->etGrName->setText(u"그룹😀"_s);
+        QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        QCOMPARE(editor->etGrName->text(), u"그룹😀"_s);
+    });
+    QCOMPARE(m_platform->messages.size(), 2);
+    for (const QString& message : m_platform->messages)
+        QVERIFY2(message.contains(u"😀"_s) && !message.startsWith(u"INSERT"_s), qPrintable(message));
+    QVERIFY(book().isEmpty());
+    QCOMPARE(storedGroups(), QStringList{u"가족"_s});
+}
+
+void TestContacts::editWritesOnlyTouchedInputs_data() {
+    QTest::addColumn<QString>("touch");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("note");
+    const QString note = u"메모 첫 줄\r\n둘쨰날"_s;
+    QTest::newRow("only the group") << u"group"_s << u"01055556666"_s << u"원래'이름"_s << u"새 그룹"_s
+                                    << u"주소\\"_s << note;
+    QTest::newRow("name emptied") << u"name"_s << u"01055556666"_s << QString() << u"옛 그룹"_s << u"주소\\"_s
+                                  << note;
+    QTest::newRow("address typed and removed")
+        << u"address"_s << u"01055556666"_s << u"원래'이름"_s << u"옛 그룹"_s << u"주소\\"_s << note;
+    QTest::newRow("name and note") << u"name,note"_s << u"01055556666"_s << u"웻지감자"_s << u"옛 그룹"_s
+                                   << u"주소\\"_s << u"새\r\n메모 %_;--"_s;
+}
+
+void TestContacts::editWritesOnlyTouchedInputs() {
+    QFETCH(QString, touch);
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QFETCH(QString, address);
+    QFETCH(QString, note);
+    QVERIFY(exec(u"INSERT INTO grPhone (grname) VALUES ('새 그룹');"_s));
+    // The stored group is no longer in the list; it still shows in the editor.
+    addContact({u"01055556666"_s, u"원래'이름"_s, u"옛 그룹"_s, u"주소\\"_s, u"메모 첫 줄\r\n둘쨰날"_s});
+    openWindow();
+
+    throughEditor(m_window->bnEdit, [&](TfmViewPhone_Add* editor) {
+        QCOMPARE(editor->windowTitle(), u"내역수정"_s);
+        QVERIFY(editor->isEditMode());
+        QCOMPARE(editor->etName->text(), u"원래'이름"_s);
+        QCOMPARE(editor->cbGrName->currentText(), u"옛 그룹"_s);
+        QCOMPARE(editor->mmNote->toPlainText(), u"메모 첫 줄\n둘쨰날"_s);
+        QVERIFY(!editor->bnOK->isEnabled());
+        for (int i = 0; i < TfmViewPhone_Add::InputCount; ++i)
+            QVERIFY(!editor->changed(TfmViewPhone_Add::Input(i)));
+        if (touch.contains(u"group"_s)) {
+            editor->cbGrName->setCurrentIndex(editor->cbGrName->findText(u"새 그룹"_s));
+            emit editor->cbGrName->activated(editor->cbGrName->currentIndex());
+        }
+        if (touch.contains(u"name"_s)) {
+            editor->etName->selectAll();
+            QTest::keyClick(editor->etName, Qt::Key_Delete);
+            editor->etName->insert(name);
+        }
+        if (touch.contains(u"address"_s)) {
+            editor->etAddress->end(false);
+            QTest::keyClicks(editor->etAddress, u"x"_s);
+            QTest::keyClick(editor->etAddress, Qt::Key_Backspace);
+            QVERIFY(editor->changed(TfmViewPhone_Add::Address));
+        }
+        if (touch.contains(u"note"_s))
+            editor->mmNote->setPlainText(QString(note).replace(u"\r\n"_s, u"\n"_s));
+        QVERIFY(editor->bnOK->isEnabled());
+        const Statements::ContactChanges changes = editor->changes();
+        QCOMPARE(changes.number.has_value(), false);
+        QCOMPARE(changes.grName.has_value(), touch.contains(u"group"_s));
+        QCOMPARE(changes.name.has_value(), touch.contains(u"name"_s));
+        QCOMPARE(changes.address.has_value(), touch.contains(u"address"_s));
+        QCOMPARE(changes.note.has_value(), touch.contains(u"note"_s));
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+    });
+    const QList<Row> stored = book();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0).number, number);
+    QCOMPARE(stored.at(0).name, name);
+    QCOMPARE(stored.at(0).group, group);
+    QCOMPARE(stored.at(0).address, address);
+    QCOMPARE(stored.at(0).note, note);
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestContacts::deleteOnlyCurrent() {
+    for (int i = 0; i < 5; ++i)
+        addContact({u"0101111000%1"_s.arg(i), u"이름%1"_s.arg(i), QString(), QString(), QString()});
+    openWindow();
+    QTableView* grid = m_window->G2;
+    grid->setCurrentIndex(m_window->model()->index(2, 0));
+    QCOMPARE(m_window->lbCounter1->text(), u"3/5"_s);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 5);
+    QCOMPARE(m_window->records()->recNo(), 3);
+
+    // Cancel: nothing deleted, nothing read again.
+    QSignalSpy reads(m_window->records(), &RecordSet::aboutToChange);
+    m_platform->nextConfirmAnswers = {false};
+    QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);
+    QCOMPARE(m_platform->questions.last(), u"정말로 전화번호[01011110002]를 삭제하시겠습니까?"_s);
+    QCOMPARE(reads.size(), 0);
+    QCOMPARE(book().size(), 5);
+
+    m_platform->nextConfirmAnswers = {true};
+    QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);
+    QCOMPARE(reads.size(), 1);
+    QStringList left;
+    for (const Row& row : book())
+        left << row.name;
+    QCOMPARE(left, (QStringList{u"이름0"_s, u"이름1"_s, u"이름3"_s, u"이름4"_s}));
+    QCOMPARE(m_window->lbCounter1->text(), u"3/4"_s);
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestContacts::groups() {
+    QVERIFY(exec(u"INSERT INTO grPhone (grname) VALUES ('가족'),('거래처');"_s));
+    addContact({u"01012345678"_s, u"김"_s, u"거래처"_s, QString(), QString()});
+    openWindow();
+    const QString hostile = u"O'Brien \\그룹\" %_;--"_s;
+    throughEditor(m_window->bnAdd, [&](TfmViewPhone_Add* editor) {
+        QCOMPARE(editor->cbGrName->count(), 2);
+        QVERIFY(!editor->bnAddGroup->isEnabled());
+        QVERIFY(!editor->bnDeleteGroup->isEnabled());
+        editor->etGrName->insert(hostile);
+        QVERIFY(editor->bnAddGroup->isEnabled());
+        QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        // The box keeps its text; the new group is listed but not chosen.
+        QCOMPARE(editor->etGrName->text(), hostile);
+        QCOMPARE(editor->cbGrName->count(), 3);
+        QVERIFY(editor->cbGrName->findText(hostile) >= 0);
+        QCOMPARE(editor->cbGrName->currentIndex(), -1);
+        // The same name again: the table takes it; no check beforehand.
+        QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        QCOMPARE(editor->cbGrName->count(), 4);
+        // A name too long for the column fails; the list is read again first,
+        // then the database's words are reported.
+        editor->etGrName->setText(QString(60, u'긴'));
+        QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        QCOMPARE(editor->cbGrName->count(), 4);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY2(!m_platform->messages.at(0).startsWith(u"INSERT"_s), qPrintable(m_platform->messages.at(0)));
+        // Deleting a group in use: every row of that name goes, the contact keeps it.
+        editor->cbGrName->setCurrentIndex(editor->cbGrName->findText(u"거래처"_s));
+        emit editor->cbGrName->activated(editor->cbGrName->currentIndex());
+        QVERIFY(editor->bnDeleteGroup->isEnabled());
+        QTest::mouseClick(editor->bnDeleteGroup, Qt::LeftButton);
+        QCOMPARE(editor->cbGrName->findText(u"거래처"_s), -1);
+        // Deleting the doubled hostile name removes both rows.
+        editor->cbGrName->setCurrentIndex(editor->cbGrName->findText(hostile));
+        QTest::mouseClick(editor->bnDeleteGroup, Qt::LeftButton);
+        QCOMPARE(editor->cbGrName->count(), 1);
+    });
+    // Cancel did not undo the group changes.
+    QCOMPARE(storedGroups(), QStringList{u"가족"_s});
+    QCOMPARE(book().at(0).group, u"거래처"_s);
+    QCOMPARE(book().size(), 1);
+}
+
+void TestContacts::handOver() {
+    addContact({u"01077778888"_s, u"한지우 \"VIP\""_s, u"재통화"_s, u"경기 성남시"_s, u"첫 줄\r\n둘쨰날"_s});
+    addContact({u"0212345678"_s, u"빈 노트"_s, QString(), QString(), QString()});
+    openWindow();
+    QSignalSpy chosen(m_window.get(), &TfmViewPhone::customerChosen);
+    QTableView* grid = m_window->G2;
+    const auto doubleClick = [grid, this](int row, int column) {
+        const QPoint at = grid->visualRect(m_window->model()->index(row, column)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(0, 2);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0), (QVariantList{u"01077778888"_s, u"한지우 \"VIP\""_s, u"재통화"_s, u"경기 성남시"_s,
+                                         u"첫 줄\r\n둘쨰날"_s}));
+    // The next double click overwrites all five, an empty note included.
+    doubleClick(1, 1);
+    QCOMPARE(chosen.size(), 2);
+    QCOMPARE(chosen.at(1), (QVariantList{u"0212345678"_s, u"빈 노트"_s, QString(), QString(), QString()}));
+    QVERIFY(m_window->isVisible());
+}
+
+void TestContacts::exportWorkbook() {
+    if (!QFile::exists(u"/usr/bin/python3"_s))
+        QSKIP("python3 with openpyxl reads the workbook back");
+    addContact({u"01012345678"_s, u"웻지감자"_s, u"VIP"_s, u"서울 '마포' \\"_s, u"첫 줄\r\n둘쨰날"_s});
+    addContact({u"0212345678"_s, u"가"_s, u"거래처"_s, QString(), u"%_;-- \"q\""_s});
+    addContact({u"0101"_s, u"나"_s, QString(), u"부산"_s, QString()});
+    FixedClock clock(QDateTime(QDate(2024, 3, 7), QTime(9, 30)));
+    Clock::setInstance(&clock);
+    openWindow();
+    // Sorted by name, descending: the workbook follows the grid's order.
+    m_window->G2HeaderClick(2);
+
+    const QString path = m_work.filePath(u"연락처 내보내기.xlsx"_s);
+    m_platform->nextConfirmAnswers = {true};
+    m_platform->nextSaveFileName = path;
+    QTest::mouseClick(m_window->pnSaveToExcel, Qt::LeftButton);
+    Clock::setInstance(nullptr);
+    QCOMPARE(m_platform->questions.last(), u"전체 자료를 엑셀 저장하시겠습니까?"_s);
+    QCOMPARE(m_platform->saveDialogProposals.last(),
+             QDir::toNativeSeparators(m_work.filePath(u"연락처_20240307.xlsx"_s)));
+    QCOMPARE(m_platform->saveDialogFilters.last(), u"Excel 통합 문서 (*.xlsx)"_s);
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s,
+                 {qEnvironmentVariable("QUORVEL_SOURCE_DIR") + u"/tests/support/read_xlsx.py"_s, path});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(python.exitCode(), 0);
+    const QJsonObject sheet = QJsonDocument::fromJson(python.readAllStandardOutput())
+                                  .object()[u"sheets"_s]
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    QCOMPARE(sheet[u"name"_s].toString(), u"연락처"_s);
+    QCOMPARE(sheet[u"freeze"_s].toString(), u"A2"_s);
+    QCOMPARE(sheet[u"filter"_s].toString(), u"A1:F4"_s);
+    const QJsonArray rows = sheet[u"rows"_s].toArray();
+    QCOMPARE(rows.size(), 4);
+    HistoryModel* model = m_window->model();
+    for (int c = 0; c < 6; ++c)
+        QCOMPARE(rows.at(0).toArray().at(c).toObject()[u"v"_s].toString(),
+                 model->headerData(c, Qt::Horizontal).toString());
+    // Cell by cell as the grid shows it, the note with its line break.
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            QString expected = model->fullText(r, c);
+            expected.replace(u"\r\n"_s, u"\n"_s);
+            QCOMPARE(rows.at(r + 1).toArray().at(c).toObject()[u"v"_s].toString(), expected);
+        }
+    }
+    QCOMPARE(rows.at(1).toArray().at(2).toObject()[u"v"_s].toString(), model->fullText(0, 2));
+    int sweet = -1;
+    int zeroRow = -1;
+    for (int r = 1; r < 4; ++r) {
+        if (rows.at(r).toArray().at(2).toObject()[u"v"_s].toString() == u"웻지감자"_s)
+            sweet = r;
+        if (rows.at(r).toArray().at(2).toObject()[u"v"_s].toString() == u"나"_s)
+            zeroRow = r;
+    }
+    QVERIFY(sweet > 0);
+    QCOMPARE(rows.at(sweet).toArray().at(1).toObject()[u"v"_s].toString(), u"010-1234-5678"_s);
+    QCOMPARE(rows.at(sweet).toArray().at(5).toObject()[u"v"_s].toString(), u"첫 줄\n둘쨰날"_s);
+    QCOMPARE(sheet[u"wrapped"_s].toArray(), QJsonArray({u"F%1"_s.arg(sweet + 1)}));
+    QVERIFY(zeroRow > 0);
+    const QJsonArray zero = rows.at(zeroRow).toArray();
+    QCOMPARE(zero.at(1).toObject()[u"v"_s].toString(), u"0101"_s); // keeps its leading zero, as text
+    QCOMPARE(zero.at(1).toObject()[u"t"_s].toString(), u"s"_s);
+}
+
+void TestContacts::exportCancelAndFailure() {
+    addContact({u"01012345678"_s, u"가"_s, QString(), QString(), QString()});
+    openWindow();
+    const QStringList before = QDir(m_work.path()).entryList(QDir::Files | QDir::Hidden);
+
+    m_platform->nextConfirmAnswers = {false};
+    QTest::mouseClick(m_window->pnSaveToExcel, Qt::LeftButton);
+    QVERIFY(m_platform->saveDialogProposals.isEmpty());
+
+    m_platform->nextConfirmAnswers = {true};
+    m_platform->nextSaveFileName.clear(); // the dialog cancelled
+    QTest::mouseClick(m_window->pnSaveToExcel, Qt::LeftButton);
+    QCOMPARE(m_platform->saveDialogProposals.size(), 1);
+    QVERIFY(m_platform->messages.isEmpty());
+
+    // A folder that does not exist: a Korean message and no file.
+    m_platform->nextConfirmAnswers = {true};
+    m_platform->nextSaveFileName = m_work.filePath(u"없는 폴더/연락처"_s);
+    QTest::mouseClick(m_window->pnSaveToExcel, Qt::LeftButton);
+    QCOMPARE(m_platform->messages.size(), 1);
+    QVERIFY(m_platform->messages.at(0).contains(u"저장할 폴더가 없습니다."_s));
+    QVERIFY(m_platform->messages.at(0).contains(u"연락처.xlsx"_s)); // the suffix is added
+    QCOMPARE(QDir(m_work.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+void TestContacts::lostConnection() {
+    addContact({u"01012345678"_s, u"가"_s, QString(), QString(), QString()});
+    openWindow();
+    QCOMPARE(m_window->records()->rowCount(), 1);
+    // The server drops the window's session.
+    Connection other;
+    QVERIFY(SandboxEnv::openCompany(other));
+    const QString id = scalar(u"SELECT CONNECTION_ID();"_s);
+    QVERIFY(other.execute(u"KILL CONNECTION "_s + id + u';'));
+
+    m_platform->nextConfirmAnswers = {true};
+    QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);
+    // The failed statement, then the list read again anyway, which fails too.
+    QCOMPARE(m_platform->messages.size(), 2);
+    QCOMPARE(m_platform->messages.at(0), u"DELETE FROM phone WHERE Id=900000001;"_s);
+    QCOMPARE(m_platform->messages.at(1), u"SELECT * FROM phone ORDER BY Id ;"_s);
+    QCOMPARE(m_window->lbCounter1->text(), u"0/0"_s);
+    QVERIFY(!m_window->bnDelete->isEnabled());
+
+    // The editor's group list cannot be read: the database's words are reported.
+    throughEditor(m_window->bnAdd, [](TfmViewPhone_Add* editor) { QCOMPARE(editor->cbGrName->count(), 0); });
+    QCOMPARE(m_platform->messages.size(), 3);
+    QVERIFY(!m_platform->messages.at(2).startsWith(u"SELECT"_s));
+}
+
+void TestContacts::largeBook() {
+    QVERIFY(exec(u"SET SESSION max_recursive_iterations = 200000;"_s));
+    QVERIFY(exec(u"INSERT INTO phone (number,name,grName,address,note) "
+                 u"WITH RECURSIVE seq (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 100000) "
+                 u"SELECT CONCAT('010', LPAD(n, 8, '0')), CONCAT('고객', n), ELT(1 + n MOD 3, 'VIP고객', "
+                 u"'재통화', '거래처'), '서울 마포구', IF(n MOD 2, '메모\r\n둘쨰날', '') FROM seq;"_s));
+    openWindow();
+    QCOMPARE(m_window->lbCounter1->text(), u"1/100,000"_s);
+    QCOMPARE(m_window->model()->rowCount(), 100000);
+    m_window->G2->scrollToBottom();
+    QCOMPARE(cell(99999, 0), u"100000"_s);
+    QCOMPARE(cell(99999, 1), u"010-0010-0000"_s);
+    m_window->G2HeaderClick(2); // name, descending
+    QCOMPARE(cell(0, 2), u"고객99999"_s);
+    m_window->G2->setFocus();
+    QTest::keyClick(m_window->G2, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_window->G2->selectionModel()->selection().size(), 1); // one range, not 100 000
+}
+
+QTEST_MAIN(TestContacts)
+#include "test_contacts.moc"

@@ -1,0 +1,60 @@
+// Screenshots of the contact book and the contact editor on the sandbox's
+// sample data, for looking at the layout: run under a virtual screen, e.g.
+//   xvfb-run -s "-screen 0 1366x768x24" build/tools/window-shot/contacts-shot OUT-PREFIX
+// with the sandbox's env sourced. Writes OUT-PREFIX-book.png and OUT-PREFIX-editor.png.
+#include "platform/TestPlatform.h"
+#include "records/Connection.h"
+#include "records/HistoryModel.h"
+#include "records/ViewPhone.h"
+#include "records/ViewPhone_Add.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void shoot(const QString& path) {
+    QApplication::processEvents();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"contacts"_s;
+    Connection db;
+    Connection::Settings settings =
+        Connection::companySettings(qEnvironmentVariable("QUORVEL_DIRECTORY_HOST", u"127.0.0.1"_s));
+    settings.port = qEnvironmentVariableIntValue("QUORVEL_DB_PORT");
+    if (!db.open(settings))
+        qFatal("sandbox: %s", qPrintable(db.lastError()));
+
+    // A stand-in for the main window, the size the console opens at.
+    QWidget main;
+    main.setWindowTitle(u"Quorvel"_s);
+    main.resize(1100, 700);
+    main.move((main.screen()->availableGeometry().width() - 1100) / 2,
+              (main.screen()->availableGeometry().height() - 700) / 2);
+    main.show();
+    TfmViewPhone book(db, QDir::currentPath(), &main);
+    TfmViewPhone_Add editor(db, &main);
+    book.setEditor(&editor);
+
+    QTimer::singleShot(300, [&] {
+        book.G2->setCurrentIndex(book.model()->index(4, 0));
+        shoot(prefix + u"-book.png"_s);
+        QTimer::singleShot(300, [&] {
+            shoot(prefix + u"-editor.png"_s);
+            editor.reject();
+            book.reject();
+        });
+        book.bnEditClick();
+    });
+    book.exec();
+    return 0;
+}
