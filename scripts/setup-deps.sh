@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick fonts-noto-cjk
   libgl-dev libxkbcommon-dev
   g++-mingw-w64-x86-64
+  clang libclang-rt-14-dev ccache
 )
 
 missing=()

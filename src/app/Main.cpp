@@ -1,9 +1,9 @@
 // The main window's life cycle: creation, first showing, resizing, closing.
 #include "app/Main.h"
-
 #include "app/WindowGeometry.h"
 #include "link/LinkClient.h"
 #include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
 #include "panels/HistoryArea.h"
 #include "panels/MessagePanel.h"
 #include "platform/Platform.h"
@@ -33,6 +33,20 @@ TfmMain::~TfmMain() {
 void TfmMain::setEditCalledData(TfmEditCalledData* dialog) {
     m_editDialog = dialog;
     m_history->setEditDialog(dialog);
+}
+
+void TfmMain::setViewPhone(TfmViewPhone* window) {
+    m_viewPhone = window;
+    connect(window, &TfmViewPhone::customerChosen, m_customer,
+            [this](const QString& number, const QString& name, const QString& group, const QString& address,
+                   const QString& note) {
+                m_customer->setCustomer(number, {name, group, address, note});
+            });
+}
+
+void TfmMain::bnViewPhoneClick() {
+    if (m_viewPhone)
+        m_viewPhone->exec();
 }
 
 void TfmMain::FormCreate() {

@@ -2,6 +2,7 @@
 
 #include "link/CallState.h"
 #include "records/EditCalledData.h"
+#include "records/ViewPhone.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,6 +36,10 @@ public:
 
     // The result editing dialog, made after the main window.
     void setEditCalledData(TfmEditCalledData* dialog);
+    // The contacts window, made after the result editing dialog; "내연락처"
+    // opens it and a contact it hands over fills the customer panel.
+    void setViewPhone(TfmViewPhone* window);
+    void bnViewPhoneClick();
 
     // --- life cycle and settings ---
     void FormCreate();
@@ -105,6 +110,7 @@ private:
     CallPanel* m_call = nullptr;
     MessagePanel* m_message = nullptr;
     QPointer<TfmEditCalledData> m_editDialog;
+    QPointer<TfmViewPhone> m_viewPhone;
     bool m_shown = false;
     bool m_databaseReady = false;
 };

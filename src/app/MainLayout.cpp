@@ -90,5 +90,6 @@ void TfmMain::connectPanels() {
         m_customer->ClearInfor();
     });
     connect(m_history, &HistoryArea::numberChosen, m_customer, &CustomerPanel::setNumber);
+    connect(m_customer, &CustomerPanel::viewPhoneClicked, this, &TfmMain::bnViewPhoneClick);
     connect(m_history, &HistoryArea::rowMarkChanged, this, &TfmMain::ButtonsEnabled);
 }

@@ -5,6 +5,9 @@
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "records/EditCalledData.h"
+#include "records/StatementCursor.h"
+#include "records/ViewPhone.h"
+#include "records/ViewPhone_Add.h"
 #include "util/AgentSession.h"
 #include "util/IniFile.h"
 
@@ -60,6 +63,7 @@ void ApplyConsoleFont(QApplication& app) {
 int RunProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Quorvel"));
     ApplyConsoleFont(app);
+    StatementCursor::install();
 
     // The signed-in agent and the working folder; every window gets it by reference.
     AgentSession session;
@@ -80,6 +84,10 @@ int RunProgram(QApplication& app) {
     // Lives as long as the main window, hidden between edits.
     auto* fmEditCalledData = new TfmEditCalledData(fmMain);
     fmMain->setEditCalledData(fmEditCalledData);
+    auto* fmViewPhone = new TfmViewPhone(fmMain->C1(), session.CurDir, fmMain);
+    auto* fmViewPhone_Add = new TfmViewPhone_Add(fmMain->C1(), fmMain);
+    fmViewPhone->setEditor(fmViewPhone_Add);
+    fmMain->setViewPhone(fmViewPhone);
     CloseRequest::install(fmMain);
     fmMain->show();
     return app.exec();

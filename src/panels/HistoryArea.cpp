@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "records/EditCalledData.h"
 #include "records/HistoryGrid.h"
 #include "records/HistoryModel.h"
@@ -258,21 +259,30 @@ void HistoryArea::bnEdit_CalledClick() {
     // works with LF.
     dialog->mmNote->setPlainText(Q1_Called->value(u"note"_s).replace(u"\r\n"_s, u"\n"_s));
     dialog->SetResultBtn(Q1_Called->intValue(u"result"_s));
-    if (dialog->exec() != QDialog::Accepted)
+    // The update runs while the dialog is still open: when it fails, the
+    // dialog stays with everything the agent typed and says why.
+    dialog->commit = [this, dialog, id] {
+        std::optional<QString> note;
+        if (dialog->memoChanged())
+            note = dialog->mmNote->toPlainText().replace(u'\n', u"\r\n"_s);
+        const QString refused = note ? Statements::refusal({*note}) : QString();
+        if (!refused.isEmpty()) {
+            Platform::instance().showMessage(dialog, refused);
+            return false;
+        }
+        const std::optional<QString> update =
+            Statements::updateCalled(Statements::escaperFor(m_c1), id, dialog->chosenResult(), note);
+        if (update && !m_c1.execute(*update)) {
+            Platform::instance().showMessage(dialog,
+                                             DbFailure::changeFailed(m_c1.lastErrorNumber(), *update));
+            return false;
+        }
+        return true;
+    };
+    const int answer = dialog->exec();
+    if (answer != QDialog::Accepted)
         return;
-
-    std::optional<QString> note;
-    if (dialog->memoChanged())
-        note = dialog->mmNote->toPlainText().replace(u'\n', u"\r\n"_s);
-    const QString refused = note ? Statements::refusal({*note}) : QString();
-    if (!refused.isEmpty()) {
-        Platform::instance().showMessage(window(), refused);
-        return;
-    }
-    const std::optional<QString> update =
-        Statements::updateCalled(Statements::escaperFor(m_c1), id, dialog->chosenResult(), note);
-    if (update && !m_c1.execute(*update))
-        Platform::instance().showMessage(window(), *update);
+    dialog->commit = nullptr;
 
     // The same period, filter and sort again; the agent stays on the row edited.
     const int at = Q1_Called->recNo();

@@ -30,8 +30,7 @@ void install(QWidget* window) {
     QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &byte, 1);
-        if (target)
-            target->close();
+        CloseRequest::closeWhenFree(target);
     });
     struct sigaction action {};
     action.sa_handler = onSignal;

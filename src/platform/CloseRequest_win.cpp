@@ -21,7 +21,7 @@ public:
             return false;
         if (!CloseRequest::isCloseRequest(msg->message, static_cast<unsigned long long>(msg->wParam)))
             return false;
-        m_window->close();
+        CloseRequest::closeWhenFree(m_window);
         return true;
     }
 

@@ -7,9 +7,18 @@
 #include "util/Endpoints.h"
 #include "util/TextCodec.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
+#include <QRegularExpression>
+
 namespace {
+
+Connection::BusyHook& busyHook() {
+    static Connection::BusyHook hook;
+    return hook;
+}
+int g_busyDepth = 0;
 
 QString decodeError(const char* text) {
     return TextCodec::fromCp949(QByteArray(text));
@@ -37,6 +46,33 @@ Connection::Settings Connection::directorySettings() {
     return s;
 }
 
+void Connection::setBusyHook(BusyHook hook) {
+    busyHook() = std::move(hook);
+}
+
+StatementScope::StatementScope() {
+    if (g_busyDepth++ == 0 && busyHook())
+        busyHook()(true);
+}
+
+StatementScope::~StatementScope() {
+    if (--g_busyDepth == 0 && busyHook())
+        busyHook()(false);
+}
+
+bool Connection::isConnectionLost(unsigned int errorNumber) {
+    // 1927: the server killed the session (shutdown, KILL); 4031: it dropped
+    // an idle session.
+    return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST || errorNumber == 1927 ||
+           errorNumber == 4031;
+}
+
+bool Connection::isQuery(const QString& sql) {
+    static const QRegularExpression select(QStringLiteral("^[\\s(]*select\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch();
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() {
@@ -45,7 +81,15 @@ Connection::~Connection() {
 
 bool Connection::open(const Settings& settings) {
     close();
+    m_settings = settings;
+    m_reconnectable = connect();
+    return m_reconnectable;
+}
+
+bool Connection::connect() {
+    const Settings& settings = m_settings;
     m_lastError.clear();
+    m_lastErrno = 0;
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
         m_lastError = DbErrorText::outOfMemory();
@@ -57,6 +101,10 @@ bool Connection::open(const Settings& settings) {
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, charset.constData());
     const unsigned int timeout = static_cast<unsigned int>(qMax(1, settings.connectTimeoutSeconds));
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const unsigned int readTimeout = static_cast<unsigned int>(qMax(1, settings.readTimeoutSeconds));
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    const unsigned int writeTimeout = static_cast<unsigned int>(qMax(1, settings.writeTimeoutSeconds));
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     const unsigned int noLocalFiles = 0;
     mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
 
@@ -68,6 +116,7 @@ bool Connection::open(const Settings& settings) {
                             database.isEmpty() ? nullptr : database.constData(),
                             static_cast<unsigned int>(settings.port), nullptr, 0)) {
         m_lastError = DbErrorText::fromServer(mysql_errno(mysql), decodeError(mysql_error(mysql)));
+        m_lastErrno = mysql_errno(mysql);
         mysql_close(mysql);
         return false;
     }
@@ -76,40 +125,94 @@ bool Connection::open(const Settings& settings) {
 }
 
 void Connection::close() {
+    m_reconnectable = false;
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
 }
 
-bool Connection::send(const QString& sql) {
-    m_affectedRows = 0;
-    if (!m_mysql) {
+bool Connection::ensureOpen() {
+    if (m_mysql)
+        return true;
+    if (!m_reconnectable) {
         m_lastError = DbErrorText::notConnected();
+        m_lastErrno = CR_SERVER_GONE_ERROR;
         return false;
     }
+    // The same settings and session statements as the first time. A failed
+    // attempt leaves the connection closed, to be tried again by the next
+    // statement.
+    if (!connect())
+        return false;
+    if (!runSessionStatements()) {
+        const QString error = m_lastError;
+        const unsigned int number = m_lastErrno;
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+        m_lastError = error;
+        m_lastErrno = number;
+        return false;
+    }
+    return true;
+}
+
+bool Connection::runSessionStatements() {
+    for (const QString& statement : std::as_const(m_sessionStatements)) {
+        if (!send(statement))
+            return false;
+        if (MYSQL_RES* result = mysql_store_result(m_mysql))
+            mysql_free_result(result);
+        if (mysql_errno(m_mysql) != 0) {
+            takeError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Connection::dropIfLost() {
+    if (!isConnectionLost(m_lastErrno))
+        return false;
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+    return true;
+}
+
+bool Connection::send(const QString& sql) {
+    m_affectedRows = 0;
     // A character code page 949 cannot carry would reach the server as "?".
     if (!TextCodec::fitsCp949(sql)) {
         m_lastError = TextCodec::unencodableMessage(sql);
+        m_lastErrno = 0;
         return false;
     }
+    if (!ensureOpen())
+        return false;
     const QByteArray bytes = TextCodec::toCp949(sql);
     if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
         takeError();
         return false;
     }
     m_lastError.clear();
+    m_lastErrno = 0;
     return true;
 }
 
 void Connection::takeError() {
     m_lastError = m_mysql ? DbErrorText::fromServer(mysql_errno(m_mysql), decodeError(mysql_error(m_mysql)))
                           : QString();
+    m_lastErrno = m_mysql ? mysql_errno(m_mysql) : 0;
 }
 
 bool Connection::execute(const QString& sql) {
-    if (!send(sql))
+    const StatementScope busy;
+    if (!send(sql)) {
+        dropIfLost();
         return false;
+    }
     bool ok = true;
     // Discard any rows (and further results) so the connection stays usable.
     do {
@@ -122,6 +225,7 @@ bool Connection::execute(const QString& sql) {
     } while (ok && mysql_next_result(m_mysql) == 0);
     if (!ok || mysql_errno(m_mysql) != 0) {
         takeError();
+        dropIfLost();
         return false;
     }
     return true;
@@ -152,5 +256,7 @@ bool connectCompany(Connection& connection, const QString& host, RecordSet& temp
         }
     }
     temp.close();
+    // A reconnect after a lost session sets the session up the same way.
+    connection.setSessionStatements(Statements::sessionStatements());
     return true;
 }

@@ -172,6 +172,10 @@ void TfmEditCalledData::bnOKClick() {
             return;
         }
     }
+    if (commit && !commit()) {
+        mmNote->setFocus();
+        return;
+    }
     done(QDialog::Accepted);
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -39,6 +40,11 @@ public:
     QPushButton* bnCancel = nullptr;
 
     static QColor green() { return QColor(0x00, 0xFF, 0x00); }
+
+    // Runs when "확인" is pressed, while the dialog is still open; the dialog
+    // closes with OK only when it returns true, so a failed update keeps
+    // what the agent typed. Unset, "확인" closes at once.
+    std::function<bool()> commit;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,8 @@
 
 #include <mysql.h>
 
+#include <QElapsedTimer>
+
 #include <charconv>
 
 namespace {
@@ -131,6 +133,21 @@ void RecordSet::close() {
 }
 
 bool RecordSet::run(Result& into) {
+    const StatementScope busy;
+    QElapsedTimer clock;
+    clock.start();
+    if (runOnce(into))
+        return true;
+    // A query that found the session lost runs once more on a new one. One
+    // that used up its time limit does not: the agent never waits twice.
+    const qint64 limit = qint64{m_connection->m_settings.readTimeoutSeconds} * 1000;
+    if (!m_connection->dropIfLost() || !Connection::isQuery(m_sql) || clock.elapsed() >= limit * 9 / 10)
+        return false;
+    into = Result{};
+    return runOnce(into);
+}
+
+bool RecordSet::runOnce(Result& into) {
     if (!m_connection->send(m_sql)) {
         m_lastError = m_connection->lastError();
         return false;

@@ -98,6 +98,7 @@ private:
     };
 
     bool run(Result& into);
+    bool runOnce(Result& into);
     void adopt(Result&& result);
 
     Connection* m_connection;

@@ -30,7 +30,10 @@ public:
         std::uint32_t end = 0;
         for (int c = 0; c < m_columns; ++c) {
             if (cells[c]) {
-                std::memcpy(out + end, cells[c], lengths[c]);
+                // An empty cell may come with no block behind it (a first row
+                // of empty cells reserves nothing), and memcpy wants real pointers.
+                if (lengths[c] != 0)
+                    std::memcpy(out + end, cells[c], lengths[c]);
                 end += static_cast<std::uint32_t>(lengths[c]);
                 m_ends.push_back(end);
             } else {

@@ -669,11 +669,10 @@ void TestContacts::lostConnection() {
     addContact({u"01012345678"_s, u"가"_s, QString(), QString(), QString()});
     openWindow();
     QCOMPARE(m_window->records()->rowCount(), 1);
-    // The server drops the window's session.
-    Connection other;
-    QVERIFY(SandboxEnv::openCompany(other));
-    const QString id = scalar(u"SELECT CONNECTION_ID();"_s);
-    QVERIFY(other.execute(u"KILL CONNECTION "_s + id + u';'));
+    // The window's connection is gone for good. (A session the server merely
+    // dropped is opened again for the next query; that path is tested with the
+    // connection itself, since this book lives in the session's temporary tables.)
+    m_db->close();
 
     m_platform->nextConfirmAnswers = {true};
     QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);

@@ -503,9 +503,26 @@ private slots:
         QCOMPARE(scalar(u"SELECT result FROM called WHERE Id=%1;"_s.arg(currentWhenClosed)), u"1"_s);
     }
 
-    // A connection lost mid-session: the statement boxes and the default error
-    // report as each place requires; the window carries on, nothing reconnects.
-    void connectionLost() {
+    // A result edit whose update fails keeps the dialog open with what the
+    // agent typed and says why; the change is never sent twice, and the next
+    // "확인" (after the agent's correction, if any) stores it. A lost session
+    // is reopened for the next statement, so the views work again at once.
+    void failedEditKeepsTheMemo_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<bool>("killSession"); // the session dies before the update
+        QTest::addColumn<QString>("reason");   // the start of the box's text
+        QTest::addColumn<QString>("retryMemo");
+        QTest::newRow("session killed")
+            << u"연결 끊김 후 메모 '따옴표'"_s << true << u"데이터베이스 서버와의 연결이 끊어져"_s
+            << u"연결 끊김 후 메모 '따옴표'"_s;
+        QTest::newRow("too long for the column")
+            << QString(70000, u'가') << false << u"내용이 너무 길어"_s << u"줄인 메모"_s;
+    }
+    void failedEditKeepsTheMemo() {
+        QFETCH(QString, memo);
+        QFETCH(bool, killSession);
+        QFETCH(QString, reason);
+        QFETCH(QString, retryMemo);
         TestPlatform platform;
         auto main = openMain();
         QVERIFY(main);
@@ -514,21 +531,59 @@ private slots:
         QVERIFY(rows > 0);
         const QString id = main->history().Q1_Called->value(u"Id"_s);
         const QString note = scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id));
-        QVERIFY(!main->C1().execute(u"KILL CONNECTION_ID();"_s));
+        if (killSession) {
+            RecordSet session(main->C1());
+            session.setSql(u"SELECT CONNECTION_ID();"_s);
+            QVERIFY(session.open());
+            QVERIFY(exec(u"KILL CONNECTION %1;"_s.arg(session.text(0, 0))));
+        }
 
-        editCurrentRow(*main, [](TfmEditCalledData& dialog) {
-            dialog.mmNote->setPlainText(u"연결 끊김 후 메모"_s);
+        bool stayedOpen = false;
+        QString keptMemo;
+        QString noteAfterFailure;
+        editCurrentRow(*main, [&](TfmEditCalledData& dialog) {
+            dialog.mmNote->setPlainText(memo);
             dialog.bnOK->click();
+            stayedOpen = dialog.isVisible();
+            keptMemo = dialog.mmNote->toPlainText();
+            noteAfterFailure = scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id));
+            dialog.mmNote->setPlainText(retryMemo);
+            dialog.bnOK->click();
+            if (dialog.isVisible())
+                dialog.bnCancel->click();
         });
-        QCOMPARE(platform.messages.size(), 2);
-        QVERIFY2(platform.messages[0].startsWith(u"UPDATE called SET note='"_s),
-                 qPrintable(platform.messages[0]));
+        QVERIFY(stayedOpen);
+        QCOMPARE(keptMemo, memo);
+        QCOMPARE(noteAfterFailure, note); // nothing applied by the failed update
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.messages[0].startsWith(reason), qPrintable(platform.messages[0].left(200)));
+        QVERIFY(platform.messages[0].contains(u"\n\nUPDATE called SET note='"_s));
         QVERIFY(platform.messages[0].endsWith(u" WHERE Id="_s + id + u';'));
-        QVERIFY(!platform.messages[1].startsWith(u"SELECT"_s)); // the library's text
-        QCOMPARE(main->history().Q1_Called->rowCount(), rows);  // the previous rows stay
-        QCOMPARE(scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id)), note);
+        QCOMPARE(scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id)), retryMemo);
+        QCOMPARE(main->history().Q1_Called->rowCount(), rows);
 
         platform.messages.clear();
+        main->history().QueryAll();
+        QCOMPARE(platform.messages, QStringList());
+        QCOMPARE(main->history().Q1_Called->rowCount(), rows);
+        exec(u"UPDATE called SET note='%1' WHERE Id=%2;"_s.arg(m_db.escape(note), id));
+    }
+
+    // A view whose session was lost runs again on a new one; statements that
+    // fail for other reasons still show the statement, and the preset the
+    // library's text.
+    void lostSessionIsReopenedForQueries() {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        const int rows = main->history().Q1_Called->rowCount();
+        QVERIFY(rows > 0);
+        QVERIFY(!main->C1().execute(u"KILL CONNECTION_ID();"_s));
+        main->history().QueryAll();
+        QCOMPARE(platform.messages, QStringList());
+        QCOMPARE(main->history().Q1_Called->rowCount(), rows);
+
+        main->C1().close(); // closed on purpose: nothing reopens it
         main->history().QueryAll();
         QCOMPARE(platform.messages,
                  (QStringList{main->history().Q1_Called->sql(), main->history().Q1_Ring->sql(),

@@ -34,6 +34,7 @@ private slots:
     void noBackslashEscapesMode();
     void columnsByNameIgnoringCase();
     void emptyResultHasNoCurrentRow();
+    void firstRowOfEmptyCells();
     void failingStatementLeavesSetClosed();
     void failingRefreshKeepsRows();
     void refusedPortFails();
@@ -246,6 +247,20 @@ void TestRecordsDb::emptyResultHasNoCurrentRow() {
     QVERIFY(calls.eof());
     QCOMPARE(calls.value(u"note"_s), QString());
     QVERIFY(calls.columnIndex(u"note"_s) >= 0);
+}
+
+// A first row whose cells are all empty (or NULL) holds no bytes at all; the
+// rows after it still read back as sent.
+void TestRecordsDb::firstRowOfEmptyCells() {
+    RecordSet rows(m_db);
+    rows.setSql(u"SELECT '' a, NULL b UNION ALL SELECT '', '' UNION ALL SELECT '똠', 'x';"_s);
+    QVERIFY2(rows.open(), qPrintable(rows.lastError()));
+    QCOMPARE(rows.rowCount(), 3);
+    QVERIFY(!rows.isNull(0, 0));
+    QVERIFY(rows.isNull(0, 1));
+    QCOMPARE(rows.text(1, 1), QString());
+    QCOMPARE(rows.text(2, 0), u"똠"_s);
+    QCOMPARE(rows.text(2, 1), u"x"_s);
 }
 
 void TestRecordsDb::failingStatementLeavesSetClosed() {

@@ -8,6 +8,7 @@
 #include "panels/TopBar.h"
 #include "platform/Clock.h"
 #include "platform/TestPlatform.h"
+#include "records/ViewPhone.h"
 #include "support/ClosedPort.h"
 #include "util/AgentSession.h"
 #include "util/IniFile.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -23,6 +25,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -171,6 +174,30 @@ private slots:
 
     // The default error report speaks Korean: our own errors as they are,
     // a library's English words only in brackets after a Korean sentence.
+    // "내연락처" opens the contacts window, and a contact it hands over fills the
+    // five customer fields through the panel, number as stored; the window stays open.
+    void contactHandOver() {
+        TestPlatform platform;
+        TfmMain main(m_session);
+        auto* book = new TfmViewPhone(main.C1(), m_session.CurDir, &main);
+        main.setViewPhone(book);
+        main.customer().et[4]->setText(QStringLiteral("이전 메모"));
+        bool opened = false;
+        QTimer::singleShot(0, book, [&] {
+            opened = book->isVisible();
+            emit book->customerChosen(QStringLiteral("01098765432"), QStringLiteral("웻지감자"),
+                                      QStringLiteral("거래처"), QStringLiteral("서울 중구"), QString());
+            QVERIFY(book->isVisible());
+            book->reject();
+        });
+        main.customer().bnViewPhone->click();
+        QVERIFY(opened);
+        const QStringList want{QStringLiteral("01098765432"), QStringLiteral("웻지감자"),
+                               QStringLiteral("거래처"), QStringLiteral("서울 중구"), QString()};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(main.customer().et[static_cast<size_t>(i)]->text(), want[i]);
+    }
+
     void errorReportIsKorean() {
         TestPlatform platform;
         QVERIFY(!RunGuarded(nullptr, [] { throw AppError(QStringLiteral("저장하지 못했습니다.")); }));

@@ -20,8 +20,9 @@ PhoneSim::PhoneSim(Options options, QObject* parent)
 }
 
 PhoneSim::~PhoneSim() {
-    // Clients are children of the server; closing it first keeps their
-    // disconnect signals from reaching a half-destroyed object.
+    // Accepted sockets are children of this object (QWebSocketServer hands
+    // them out without a parent), so they go with it; their disconnect
+    // signals must not reach a half-destroyed object first.
     for (QWebSocket* client : std::as_const(m_clients))
         client->disconnect(this);
     m_server->close();
@@ -91,6 +92,7 @@ LinkMessage PhoneSim::resultItems(const Options& options) {
 
 void PhoneSim::onNewConnection() {
     while (QWebSocket* client = m_server->nextPendingConnection()) {
+        client->setParent(this);
         m_clients.append(client);
         connect(client, &QWebSocket::textMessageReceived, this,
                 [this, client](const QString& text) { onText(client, text); });

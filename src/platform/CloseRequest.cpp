@@ -1,0 +1,30 @@
+#include "platform/CloseRequest.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace CloseRequest {
+
+void closeWhenFree(QWidget* window) {
+    const QPointer<QWidget> target(window);
+    if (!target)
+        return;
+    // A box or dialog runs its own event loop inside the code that opened it.
+    // Closing the window from in there would delete it under that code, so
+    // the open boxes are answered "cancel" first and the close runs once
+    // their loops have ended.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
+        QTimer::singleShot(0, target, [target] { closeWhenFree(target); });
+        return;
+    }
+    target->close();
+}
+
+} // namespace CloseRequest

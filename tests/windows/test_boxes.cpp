@@ -1,0 +1,82 @@
+#include "platform/BoxText.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class TestBoxes : public QObject {
+    Q_OBJECT
+
+private slots:
+    // What a box shows of a text: short texts whole; long lines cut to the
+    // width, long texts to the number of lines, and then marked as cut.
+    void fit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<int>("shownLines");
+        QTest::newRow("short") << u"저장하지 못했습니다."_s << 10 << false << 1;
+        QTest::newRow("few lines, CR LF") << u"첫 줄\r\n둘째 줄\r\n셋째 줄"_s << 10 << false << 3;
+        QTest::newRow("80 kB statement")
+            << (u"UPDATE called SET note='"_s + QString(80000, u'가') + u"' WHERE Id=1;"_s) << 10 << true
+            << 1;
+        QTest::newRow("many lines") << QString(u"줄\n"_s).repeated(500) << 10 << true << 10;
+        QTest::newRow("one long word") << QString(3000, u'x') << 10 << true << 1;
+    }
+    void fit() {
+        QFETCH(QString, text);
+        QFETCH(int, maxLines);
+        QFETCH(bool, cut);
+        QFETCH(int, shownLines);
+        const QFontMetrics metrics(QApplication::font());
+        const int maxWidth = 400;
+        const BoxText::Fitted fitted = BoxText::fit(text, metrics, maxWidth, maxLines);
+        QCOMPARE(fitted.cut, cut);
+        const QStringList lines = fitted.shown.split(u'\n');
+        QCOMPARE(lines.size(), shownLines);
+        for (const QString& line : lines)
+            QVERIFY(metrics.horizontalAdvance(line) <= maxWidth);
+        if (!cut)
+            QCOMPARE(fitted.shown, QString(text).replace(u"\r\n"_s, u"\n"_s));
+    }
+
+    // The real box of a failed 80 kB statement fits on the screen, shows the
+    // text as plain text and keeps the whole of it under its details.
+    void longStatementBoxFitsTheScreen() {
+        const QString statement =
+            u"UPDATE called SET note='<b>"_s + QString(80000, u'가') + u"</b>' WHERE Id=1;"_s;
+        QSize boxSize;
+        QRect room;
+        QString details;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            box->adjustSize();
+            boxSize = box->frameGeometry().size();
+            room = box->screen()->availableGeometry();
+            details = box->detailedText();
+            format = box->textFormat();
+            box->accept();
+        });
+        Platform::instance().showMessage(nullptr, statement);
+        QVERIFY(boxSize.isValid());
+        QVERIFY2(boxSize.width() <= room.width() && boxSize.height() <= room.height(),
+                 qPrintable(u"%1x%2 on %3x%4"_s.arg(boxSize.width())
+                                .arg(boxSize.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        QCOMPARE(details, statement);
+        QCOMPARE(format, Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(TestBoxes)
+#include "test_boxes.moc"
