@@ -84,6 +84,7 @@ void TfmMain::FormShow() {
 
     ReadToIni();
     CreateFolder();
+    LoadTextFile();
     QApplication::clipboard()->clear();
     ReSizeButtons();
     StartWebSocketSClient();
@@ -103,6 +104,20 @@ void TfmMain::CreateFolder() {
           m_session.LocalPath({QStringLiteral("sms")}), m_session.LocalPath({QStringLiteral("db")})}) {
         QDir().mkpath(path); // a folder that cannot be made is skipped
     }
+}
+
+void TfmMain::LoadTextFile() {
+    m_lists = LocalLists(m_session.LocalPath());
+    const LocalLists::Loaded loaded = m_lists.load();
+    for (const QString& notice : loaded.notices)
+        qWarning("%s", qUtf8Printable(notice));
+    m_call->setPhrases(loaded.phrases);
+    if (loaded.messageFound)
+        m_message->setMessage(loaded.message);
+}
+
+QStringList TfmMain::SaveTextFile() {
+    return m_lists.save(m_call->phrases(), m_message->messageText());
 }
 
 void TfmMain::ReSizeButtons() {
@@ -133,9 +148,16 @@ bool TfmMain::FormClose() {
     // A settings file that cannot be written is reported, but the window still
     // closes: only the panel width is lost, and an agent must always be able
     // to end the program.
+    // The two local files follow in the same way; files never read are not
+    // written (LoadTextFile decides), and a failure of one does not keep the
+    // other from being written. Every failure is told in one box.
+    QStringList errors;
     QString error;
     if (m_shown && m_databaseReady && !WriteToIni(&error))
-        Platform::instance().showMessage(this, error);
+        errors.append(error);
+    errors.append(SaveTextFile());
+    if (!errors.isEmpty())
+        Platform::instance().showMessage(this, errors.join(u'\n'));
     m_link->deactivate();
     return true;
 }

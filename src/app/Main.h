@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CallState.h"
+#include "link/LocalFiles.h"
 #include "records/EditCalledData.h"
 #include "records/ViewPhone.h"
 
@@ -53,6 +54,10 @@ public:
     void ReadToIni();
     bool WriteToIni(QString* error = nullptr);
     void CreateFolder();
+    // Reads the phrase file into the phrase list and the message file into the message box.
+    void LoadTextFile();
+    // Writes both back; the errors, one a line (none when nothing failed).
+    QStringList SaveTextFile();
     // Runs the first-showing steps at most once.
     bool shownOnce() const { return m_shown; }
     bool databaseReady() const { return m_databaseReady; }
@@ -111,6 +116,8 @@ private:
     MessagePanel* m_message = nullptr;
     QPointer<TfmEditCalledData> m_editDialog;
     QPointer<TfmViewPhone> m_viewPhone;
+    // The phrase and message files; written at close only once they were read.
+    LocalLists m_lists;
     bool m_shown = false;
     bool m_databaseReady = false;
 };

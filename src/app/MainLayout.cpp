@@ -72,7 +72,7 @@ QWidget* TfmMain::buildRightPanel() {
 
     // The call panel's dialling bar sits between the customer and the memo;
     // the memo area and the message panel share the rest equally.
-    m_message = new MessagePanel(*m_link, m_session, pnRight);
+    m_message = new MessagePanel(m_state, *m_link, m_session, pnRight);
     m_call = new CallPanel(m_state, *m_link, m_session, pnRight);
     topLayout->addWidget(m_call->bnCallWorkout);
     QWidget::setTabOrder(bnWinSizeChange, m_call->bnCallWorkout);
@@ -84,6 +84,9 @@ QWidget* TfmMain::buildRightPanel() {
 
 void TfmMain::connectPanels() {
     m_call->setNumberSource([this] { return m_customer->number(); });
+    m_message->setNumberSource([this] { return m_customer->number(); });
+    connect(m_message, &MessagePanel::messageFileChosen, this,
+            [this](TextFile::Encoding encoding) { m_lists.message.encoding = encoding; });
     connect(m_customer, &CustomerPanel::numberChanged, this, &TfmMain::ButtonsEnabled);
     connect(m_call, &CallPanel::resultGiven, this, [this] {
         ButtonsEnabled();

@@ -51,6 +51,7 @@ CallPanel::CallPanel(CallState& state, LinkClient& link, const AgentSession& ses
     connect(bnCallDial, &QPushButton::clicked, this, &CallPanel::bnCallDialClick);
     connect(bnCallHangup, &QPushButton::clicked, this, &CallPanel::bnCallHangupClick);
     connect(&m_state, &CallState::callStatusChanged, this, &CallPanel::showCallStatus);
+    connectMemoArea();
     for (int tag = 1; tag <= 6; ++tag) {
         ResultButton* b = resultButton(tag);
         connect(b, &QPushButton::clicked, this, [this, b] { bnClick(b); });

@@ -66,6 +66,14 @@ public:
     // --- the memo area ---
     void clearMemo();
     void focusMemo();
+    // The phrase list, in its order.
+    QStringList phrases() const;
+    void setPhrases(const QStringList& phrases);
+    // Every change of the memo: the add button follows the add rule.
+    void mmCallChange();
+    void bnAddToCallClick();
+    void bnDeleteToCallClick();
+    void cbCallSelect(int index);
 
     QFrame* pnCallTitle = nullptr;
     QPushButton* bnCallDial = nullptr;
@@ -93,6 +101,7 @@ private:
     void buildCallBar();
     void buildMemoArea();
     void buildResultRow();
+    void connectMemoArea();
     void showCallStatus(TCallStatus status);
     void SendLink(const LinkMessage& message);
     ResultButton* resultButton(int tag) const;

@@ -1,8 +1,16 @@
 #include "panels/MessagePanel.h"
 
+#include "app/ErrorReport.h"
+#include "app/InputCommit.h"
 #include "app/Widgets.h"
 #include "link/ButtonRules.h"
+#include "link/CallState.h"
+#include "link/LinkClient.h"
+#include "link/TextMessage.h"
 #include "panels/PanelParts.h"
+#include "platform/Platform.h"
+#include "util/AgentSession.h"
+#include "util/LineBreaks.h"
 #include "util/TimeText.h"
 
 #include <QHBoxLayout>
@@ -12,10 +20,16 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-MessagePanel::MessagePanel(LinkClient& link, const AgentSession& session, QWidget* parent)
-    : QFrame(parent), m_link(link), m_session(session) {
+MessagePanel::MessagePanel(const CallState& state, LinkClient& link, const AgentSession& session,
+                           QWidget* parent)
+    : QFrame(parent), m_state(state), m_link(link), m_session(session) {
     setObjectName(QStringLiteral("pnSMS"));
     buildLayout();
+    connect(mmSend, &QPlainTextEdit::textChanged, this, &MessagePanel::mmSendChange);
+    connect(bnSendSMS, &QPushButton::clicked, this, &MessagePanel::bnSendSMSClick);
+    connect(bnSendMMS, &QPushButton::clicked, this, &MessagePanel::bnSendMMSClick);
+    connect(bnSendClear, &QPushButton::clicked, this, &MessagePanel::bnSendClearClick);
+    connect(bnSMSFileOpen, &QPushButton::clicked, this, &MessagePanel::bnSMSFileOpenClick);
 }
 
 void MessagePanel::buildLayout() {
@@ -48,7 +62,18 @@ bool MessagePanel::hasMessage() const {
 }
 
 void MessagePanel::clearMessage() {
-    mmSend->clear();
+    // Emptying an empty box is no change: the counter keeps its "-".
+    if (hasMessage())
+        mmSend->clear();
+}
+
+QString MessagePanel::messageText() {
+    CommitComposition(mmSend);
+    return mmSend->toPlainText();
+}
+
+void MessagePanel::setMessage(const QString& text) {
+    mmSend->setPlainText(text);
 }
 
 void MessagePanel::applyButtons(const ButtonStates& s) {
@@ -56,4 +81,55 @@ void MessagePanel::applyButtons(const ButtonStates& s) {
     bnSendMMS->setEnabled(s.sendMessage);
     bnSMSFileOpen->setEnabled(s.fileOpen);
     bnSendClear->setEnabled(s.sendClear);
+}
+
+void MessagePanel::mmSendChange() {
+    const QString number = m_number ? m_number() : QString();
+    const bool allowed = TextMessage::sendAllowedAfterEdit(m_state.phoneLoginYN, m_state.CallStatus,
+                                                           static_cast<int>(number.size()), hasMessage());
+    bnSendSMS->setEnabled(allowed);
+    bnSendMMS->setEnabled(allowed);
+    lbMsgDown->setText(QString::number(TextMessage::byteSize(mmSend->toPlainText())));
+}
+
+void MessagePanel::bnSendSMSClick() {
+    sendRequest(false);
+}
+
+void MessagePanel::bnSendMMSClick() {
+    sendRequest(true);
+}
+
+void MessagePanel::sendRequest(bool mms) {
+    const QString text = messageText();
+    // A request written without a connection would vanish while the agent
+    // believes the message went out.
+    if (!m_link.isOpen()) {
+        Platform::instance().showMessage(window(), TextMessage::notSentText());
+        return;
+    }
+    const QString number = m_number ? m_number() : QString();
+    const LinkMessage request = mms ? TextMessage::mmsRequest(m_session.MyUCode, number, text)
+                                    : TextMessage::smsRequest(m_session.MyUCode, number, text);
+    m_link.write(request.toText());
+}
+
+void MessagePanel::bnSendClearClick() {
+    mmSend->clear();
+}
+
+void MessagePanel::bnSMSFileOpenClick() {
+    const QString path = Platform::instance().openFileName(
+        window(), m_session.LocalPath({QStringLiteral("sms")}), QStringLiteral("텍스트 파일(*.txt)"));
+    if (path.isEmpty())
+        return;
+    mmSend->clear();
+    QString error;
+    const std::optional<TextFile::Content> content = TextFile::read(path, &error);
+    if (!content) {
+        ReportError(window(), error);
+        return;
+    }
+    mmSend->setPlainText(LineBreaks::normalized(content->text, LineBreaks::Lf));
+    emit messageFileChosen(content->encoding);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QFrame>
+#include "util/TextFile.h"
 
+#include <QFrame>
+#include <functional>
+
+class CallState;
 class LinkClient;
 class QLabel;
 class QPlainTextEdit;
@@ -10,20 +14,36 @@ struct AgentSession;
 struct ButtonStates;
 
 // The message panel ("문자전송", pnSMS): the message box `mmSend` with its
-// four buttons. The message box also takes the link's log line (Display).
+// byte counter and four buttons; the phone sends what the agent writes. The
+// message box also takes the link's log line (Display).
 class MessagePanel : public QFrame {
     Q_OBJECT
 
 public:
-    MessagePanel(LinkClient& link, const AgentSession& session, QWidget* parent = nullptr);
+    MessagePanel(const CallState& state, LinkClient& link, const AgentSession& session,
+                 QWidget* parent = nullptr);
+
+    // Where the recipient comes from (the customer panel's number field).
+    void setNumberSource(std::function<QString()> source) { m_number = std::move(source); }
 
     // Appends one log line, stamped with the local time.
     void Display(const QString& text);
     // True when the message box holds text (an input of the button rule).
     bool hasMessage() const;
     void clearMessage();
+    // The box's text (one LF per line break), a syllable being composed included.
+    QString messageText();
+    void setMessage(const QString& text);
     // The send buttons follow the button rule.
     void applyButtons(const ButtonStates& s);
+
+    // --- handlers ---
+    void bnSendSMSClick();
+    void bnSendMMSClick();
+    void bnSendClearClick();
+    void bnSMSFileOpenClick();
+    // Every change of the box: the counter and the stricter send rule.
+    void mmSendChange();
 
     QPushButton* bnSendSMS = nullptr;
     QPushButton* bnSendMMS = nullptr;
@@ -33,10 +53,18 @@ public:
     QLabel* lbMsgDown = nullptr;
     QPlainTextEdit* mmSend = nullptr;
 
+signals:
+    // A text file was loaded into the box; the message file is written in its
+    // encoding from now on.
+    void messageFileChosen(TextFile::Encoding encoding);
+
 private:
     void buildLayout();
+    // Sends one request, or tells the agent that the link is not open.
+    void sendRequest(bool mms);
 
-    // What sending a message needs: the link it goes out on and the agent.
+    const CallState& m_state;
     LinkClient& m_link;
     const AgentSession& m_session;
+    std::function<QString()> m_number;
 };

@@ -18,8 +18,9 @@ bool TestPlatform::confirm(QWidget*, const QString& text) {
     return nextConfirmAnswers.isEmpty() ? true : nextConfirmAnswers.takeFirst();
 }
 
-QString TestPlatform::openFileName(QWidget*, const QString& startDir, const QString&) {
+QString TestPlatform::openFileName(QWidget*, const QString& startDir, const QString& filter) {
     fileDialogStartDirs << startDir;
+    fileDialogFilters << filter;
     return std::exchange(nextFileName, QString());
 }
 

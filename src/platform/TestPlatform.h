@@ -24,6 +24,7 @@ public:
     QStringList questions;
     QList<QUrl> openedUrls;
     QStringList fileDialogStartDirs;
+    QStringList fileDialogFilters;
     // What each save dialog proposed, and its filter.
     QStringList saveDialogProposals;
     QStringList saveDialogFilters;

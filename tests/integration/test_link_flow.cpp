@@ -18,7 +18,10 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -93,6 +96,13 @@ private slots:
         m_session.MyPhone = QStringLiteral("01012345678");
         m_session.MyUCode.clear();
         m_session.MyName.clear();
+
+        // A phrase file as another editor left it: code page 949, no final break.
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("db")));
+        QFile note(m_dir.filePath(QStringLiteral("db/note.txt")));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write(QByteArray::fromHex("9f87c1f6b0a8c0da0d0ab5d1a48ab3af"));
+        note.close();
 
         m_main = new TfmMain(m_session);
         m_main->show();
@@ -226,6 +236,37 @@ private slots:
     }
 
     // Ten thousand reports over the socket: the last one wins.
+    // The phrase file was read at the first showing; a message written in the
+    // box reaches the phone with its recipient, kind and text.
+    void textMessageToThePhone() {
+        TfmMain& m = *m_main;
+        QCOMPARE(m.call().phrases(), (QStringList{QStringLiteral("웻지감자"), QStringLiteral("둘쨰날")}));
+        QTRY_COMPARE(m.callState().CallStatus, csNone);
+        m.customer().setNumber(QStringLiteral("010-4938-2716"));
+        m.message().mmSend->clear();
+        // Typed as an input method commits Hangul.
+        const auto type = [&m](const QString& text) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(m.message().mmSend, &commit);
+        };
+        type(QStringLiteral("웻지감자 할인 안내"));
+        QTest::keyClick(m.message().mmSend, Qt::Key_Return);
+        type(QStringLiteral("\"둘쨰날\" 오후 2시"));
+        QCOMPARE(m.message().lbMsgDown->text(), QStringLiteral("37"));
+        QVERIFY(m.message().bnSendSMS->isEnabled());
+        const qsizetype before = m_sim->messages().size();
+        QTest::mouseClick(m.message().bnSendSMS, Qt::LeftButton);
+        QTRY_COMPARE(m_sim->messages().size(), before + 1);
+        const SimMessage got = m_sim->messages().constLast();
+        QCOMPARE(got.cmd, QStringLiteral("reqsms"));
+        QCOMPARE(got.userCode, QStringLiteral("A1001"));
+        QCOMPARE(got.recipient, QStringLiteral("01049382716"));
+        QCOMPARE(got.kind, QStringLiteral("sms"));
+        QCOMPARE(got.shownText(), QStringLiteral("웻지감자 할인 안내\n\"둘쨰날\" 오후 2시"));
+        m.customer().setNumber(QString());
+    }
+
     void floodOverTheLink() {
         TfmMain& m = *m_main;
         const QString offhook = LinkMessage::make(QStringLiteral("offhook")).toText();

@@ -96,6 +96,55 @@ private slots:
         QTRY_COMPARE(secondGone.size(), 1);
         QTRY_COMPARE(sim.connectionCount(), 0);
     }
+
+    // Text message requests are recorded with recipient, kind and text, and
+    // noted for the log, whether or not the simulator reacts.
+    void recordsTextMessages_data() {
+        QTest::addColumn<bool>("react");
+        QTest::newRow("reacting") << true;
+        QTest::newRow("recording only") << false;
+    }
+    void recordsTextMessages() {
+        QFETCH(bool, react);
+        PhoneSim::Options options;
+        options.react = react;
+        PhoneSim sim(options);
+        QVERIFY(sim.listen(0));
+        QSignalSpy notes(&sim, &PhoneSim::note);
+        QSignalSpy arrived(&sim, &PhoneSim::messageReceived);
+        QWebSocket socket;
+        connectTo(socket, sim);
+        const QString lineBreak(QChar(0x10));
+        socket.sendTextMessage(
+            LinkMessage::make(QStringLiteral("reqsms"),
+                              {QStringLiteral("A1001"), QStringLiteral("01012345678"), QStringLiteral("lms"),
+                               QStringLiteral("웻지감자") + lineBreak + QStringLiteral("둘쨰날 \"예\"")})
+                .toText());
+        socket.sendTextMessage(LinkMessage::make(QStringLiteral("reqmms"),
+                                                 {QStringLiteral("A1001"), QStringLiteral("0212345678"),
+                                                  QStringLiteral("사진 없이")})
+                                   .toText());
+        QTRY_COMPARE(arrived.size(), 2);
+        const QList<SimMessage> messages = sim.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).cmd, QStringLiteral("reqsms"));
+        QCOMPARE(messages.at(0).userCode, QStringLiteral("A1001"));
+        QCOMPARE(messages.at(0).recipient, QStringLiteral("01012345678"));
+        QCOMPARE(messages.at(0).kind, QStringLiteral("lms"));
+        QCOMPARE(messages.at(0).text,
+                 QStringLiteral("웻지감자") + lineBreak + QStringLiteral("둘쨰날 \"예\""));
+        QCOMPARE(messages.at(0).shownText(), QStringLiteral("웻지감자\n둘쨰날 \"예\""));
+        QCOMPARE(messages.at(1).kind, QStringLiteral("mms"));
+        QCOMPARE(messages.at(1).recipient, QStringLiteral("0212345678"));
+        QCOMPARE(messages.at(1).text, QStringLiteral("사진 없이"));
+        QStringList noted;
+        for (const QList<QVariant>& n : std::as_const(notes))
+            noted << n.at(0).toString();
+        QVERIFY2(noted.filter(QStringLiteral("reqsms from A1001 to 01012345678 [lms]: 웻지감자")).size() == 1,
+                 qPrintable(noted.join(u'|')));
+        QVERIFY2(noted.filter(QStringLiteral("reqmms from A1001 to 0212345678 [mms]: 사진 없이")).size() == 1,
+                 qPrintable(noted.join(u'|')));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPhoneSim)

@@ -15,7 +15,7 @@
 #include "platform/CloseRequest.h"
 #include "platform/TestPlatform.h"
 #include "records/EditCalledData.h"
-#include "support/ClosedPort.h"
+#include "support/OfflineConsole.h"
 #include "util/AgentSession.h"
 
 #include <QApplication>
@@ -121,15 +121,9 @@ class TestLinkConsole : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        m_session.MyHost = QStringLiteral("127.0.0.1");
-        qputenv("QUORVEL_DB_PORT", QByteArray::number(closedPort()));
         m_platform = new TestPlatform;
-        PhoneSim::Options recorder;
-        recorder.react = false;
-        m_sim = new PhoneSim(recorder);
-        QVERIFY(m_sim->listen(0));
-        qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
+        m_sim = startOfflineConsole(m_session, m_dir.path());
+        QVERIFY(m_sim);
     }
     void init() {
         m_session.MyUCode = QStringLiteral("A1001");

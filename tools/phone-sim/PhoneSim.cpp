@@ -106,14 +106,37 @@ void PhoneSim::onNewConnection() {
     }
 }
 
+QString SimMessage::shownText() const {
+    QString shown = text;
+    return shown.replace(QChar(0x10), u'\n');
+}
+
 void PhoneSim::onText(QWebSocket* client, const QString& text) {
     m_received.append(text);
     emit textReceived(text);
-    if (!m_options.react)
-        return;
     const std::optional<LinkMessage> message = LinkCodec::read(text);
-    if (message)
+    if (!message)
+        return;
+    if (message->cmd == QLatin1String("reqsms") || message->cmd == QLatin1String("reqmms"))
+        onMessageRequest(*message);
+    if (m_options.react)
         react(client, *message);
+}
+
+void PhoneSim::onMessageRequest(const LinkMessage& message) {
+    const bool sms = message.cmd == QLatin1String("reqsms");
+    SimMessage m;
+    m.cmd = message.cmd;
+    m.userCode = message.field(1);
+    m.recipient = message.field(2);
+    m.kind = sms ? message.field(3) : QStringLiteral("mms");
+    m.text = message.field(sms ? 4 : 3);
+    m_messages.append(m);
+    QString oneLine = m.text;
+    oneLine.replace(QChar(0x10), QStringLiteral(" \u21b5 "));
+    emit note(
+        QStringLiteral("%1 from %2 to %3 [%4]: %5").arg(m.cmd, m.userCode, m.recipient, m.kind, oneLine));
+    emit messageReceived(m);
 }
 
 void PhoneSim::react(QWebSocket* client, const LinkMessage& message) {
@@ -135,8 +158,6 @@ void PhoneSim::react(QWebSocket* client, const LinkMessage& message) {
     } else if (cmd == QLatin1String("hangup")) {
         if (message.field(2) == QLatin1String("1") && (m_line == Line::Dialling || m_line == Line::Talking))
             remoteHangUp();
-    } else if (cmd == QLatin1String("reqsms") || cmd == QLatin1String("reqmms")) {
-        emit note(QStringLiteral("%1 to %2 sent").arg(cmd, message.field(2)));
     }
 }
 

@@ -28,6 +28,17 @@ struct PhoneSimOptions {
     int autoDialDelayMs = 1500; // automatic dialling: pause before the next customer
 };
 
+// A text message a console asked the phone to send.
+struct SimMessage {
+    QString cmd;       // "reqsms" or "reqmms"
+    QString userCode;  // v1
+    QString recipient; // v2, the digits
+    QString kind;      // "sms" or "lms" as the console chose; "mms" for "reqmms"
+    QString text;      // as received: line breaks travel as U+0010
+    // The text with its line breaks back, as the phone would show it.
+    QString shownText() const;
+};
+
 // The phone side of the link: the relay service and the agent's phone app in
 // one. Listens on 127.0.0.1 for consoles, answers their login and result-item
 // request, pushes customers, dials and reports the line's state, takes call
@@ -62,6 +73,8 @@ public:
 
     // Every text received from any console, in arrival order.
     QStringList received() const { return m_received; }
+    // Every text message consoles asked for, in arrival order.
+    QList<SimMessage> messages() const { return m_messages; }
     int connectionCount() const { return static_cast<int>(m_clients.size()); }
 
     // The phone's state.
@@ -95,6 +108,8 @@ signals:
     void textReceived(const QString& text);
     void textSent(const QString& text);
     void clientConnected();
+    // A console asked for a text message ("reqsms" or "reqmms").
+    void messageReceived(const SimMessage& message);
     void clientDisconnected();
     // A line for people: a row written, a database failure, an ignored request.
     void note(const QString& text);
@@ -104,6 +119,7 @@ signals:
 private:
     void onNewConnection();
     void onText(QWebSocket* client, const QString& text);
+    void onMessageRequest(const LinkMessage& message);
     void react(QWebSocket* client, const LinkMessage& message);
     void onButton(const LinkMessage& message);
     void onResult(int code, const QString& memo);
@@ -117,6 +133,7 @@ private:
     QWebSocketServer* m_server;
     QList<QWebSocket*> m_clients;
     QStringList m_received;
+    QList<SimMessage> m_messages;
     SimStore m_store;
 
     bool m_phoneLogin = true;

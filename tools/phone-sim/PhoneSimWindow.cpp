@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,6 +79,27 @@ PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent)
     grid->addWidget(m_delay, 4, 1);
     layout->addLayout(grid);
 
+    auto* messageBox = new QGroupBox(QStringLiteral("마지막으로 보낸 문자"), this);
+    messageBox->setObjectName(QStringLiteral("gbMessage"));
+    auto* messageLayout = new QGridLayout(messageBox);
+    m_msgTo = new QLabel(QStringLiteral("-"), messageBox);
+    m_msgTo->setObjectName(QStringLiteral("lbMsgTo"));
+    m_msgKind = new QLabel(QStringLiteral("-"), messageBox);
+    m_msgKind->setObjectName(QStringLiteral("lbMsgKind"));
+    m_msgText = new QPlainTextEdit(messageBox);
+    m_msgText->setObjectName(QStringLiteral("mmMsgText"));
+    m_msgText->setReadOnly(true);
+    m_msgText->setPlaceholderText(QStringLiteral("콘솔에서 SMS발송이나 MMS발송을 누르면 여기에 보입니다."));
+    m_msgText->setMaximumHeight(90);
+    messageLayout->addWidget(new QLabel(QStringLiteral("받는 번호"), messageBox), 0, 0);
+    messageLayout->addWidget(m_msgTo, 0, 1);
+    messageLayout->addWidget(new QLabel(QStringLiteral("종류"), messageBox), 0, 2);
+    messageLayout->addWidget(m_msgKind, 0, 3);
+    messageLayout->addWidget(m_msgText, 1, 0, 1, 4);
+    messageLayout->setColumnStretch(1, 1);
+    messageLayout->setColumnStretch(3, 1);
+    layout->addWidget(messageBox);
+
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QStringLiteral("mmLog"));
     m_log->setReadOnly(true);
@@ -88,6 +110,7 @@ PhoneSimWindow::PhoneSimWindow(PhoneSim& sim, QWidget* parent) : QWidget(parent)
             [this](const QString& t) { log(QStringLiteral("<- ") + t); });
     connect(&sim, &PhoneSim::textSent, this, [this](const QString& t) { log(QStringLiteral("-> ") + t); });
     connect(&sim, &PhoneSim::note, this, [this](const QString& t) { log(QStringLiteral("** ") + t); });
+    connect(&sim, &PhoneSim::messageReceived, this, &PhoneSimWindow::showMessage);
     for (auto signal : {&PhoneSim::stateChanged, &PhoneSim::clientConnected, &PhoneSim::clientDisconnected})
         connect(&sim, signal, this, &PhoneSimWindow::refresh);
     m_clock = new QTimer(this);
@@ -108,4 +131,10 @@ void PhoneSimWindow::refresh() {
 
 void PhoneSimWindow::log(const QString& text) {
     m_log->appendPlainText(Clock::instance().now().time().toString(QStringLiteral("HH:mm:ss ")) + text);
+}
+
+void PhoneSimWindow::showMessage(const SimMessage& message) {
+    m_msgTo->setText(message.recipient.isEmpty() ? QStringLiteral("(없음)") : message.recipient);
+    m_msgKind->setText(QStringLiteral("%1 (%2)").arg(message.kind.toUpper(), message.cmd));
+    m_msgText->setPlainText(message.shownText());
 }

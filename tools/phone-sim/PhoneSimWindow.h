@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class PhoneSim;
+struct SimMessage;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -11,7 +12,8 @@ class QTimer;
 
 // A small window of buttons over a PhoneSim for the demo: what the customer and
 // the phone do (answer, hang up, ring, text, log in and out, drop the link), the
-// phone's state, and a log of every text on the link.
+// phone's state, the last text message a console sent through the phone, and
+// a log of every text on the link.
 class PhoneSimWindow : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +22,7 @@ public:
 private:
     void refresh();
     void log(const QString& text);
+    void showMessage(const SimMessage& message);
 
     PhoneSim& m_sim;
     QLabel* m_state = nullptr;
@@ -27,5 +30,8 @@ private:
     QLineEdit* m_text = nullptr;
     QSpinBox* m_delay = nullptr;
     QPlainTextEdit* m_log = nullptr;
+    QLabel* m_msgTo = nullptr;
+    QLabel* m_msgKind = nullptr;
+    QPlainTextEdit* m_msgText = nullptr;
     QTimer* m_clock = nullptr;
 };

@@ -1,0 +1,67 @@
+// The memo area: the memo box and the list of ready-made phrases.
+#include "app/InputCommit.h"
+#include "link/PhraseList.h"
+#include "panels/CallPanel.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+void CallPanel::connectMemoArea() {
+    connect(mmCall, &QPlainTextEdit::textChanged, this, &CallPanel::mmCallChange);
+    connect(bnAddToCall, &QPushButton::clicked, this, &CallPanel::bnAddToCallClick);
+    connect(bnDeleteToCall, &QPushButton::clicked, this, &CallPanel::bnDeleteToCallClick);
+    // Only the agent's choice copies a phrase; the program's own changes of the
+    // list do not.
+    connect(cbCall, &QComboBox::activated, this, &CallPanel::cbCallSelect);
+}
+
+QStringList CallPanel::phrases() const {
+    QStringList out;
+    out.reserve(cbCall->count());
+    for (int i = 0; i < cbCall->count(); ++i)
+        out.append(cbCall->itemText(i));
+    return out;
+}
+
+void CallPanel::setPhrases(const QStringList& phrases) {
+    cbCall->clear();
+    cbCall->addItems(phrases);
+    cbCall->setCurrentIndex(-1);
+    bnDeleteToCall->setEnabled(false);
+    mmCallChange();
+}
+
+void CallPanel::mmCallChange() {
+    bnAddToCall->setEnabled(PhraseList::canAdd(phrases(), mmCall->toPlainText()));
+}
+
+void CallPanel::bnAddToCallClick() {
+    // A syllable still being composed belongs to the phrase.
+    CommitComposition(mmCall);
+    const QString memo = mmCall->toPlainText();
+    if (!PhraseList::canAdd(phrases(), memo))
+        return;
+    // Adding to an empty list would select the new item; the selection stays as it was.
+    const int selected = cbCall->currentIndex();
+    cbCall->addItem(memo);
+    cbCall->setCurrentIndex(selected);
+    bnAddToCall->setEnabled(false);
+}
+
+void CallPanel::cbCallSelect(int index) {
+    if (index >= 0)
+        mmCall->setPlainText(cbCall->itemText(index));
+    bnDeleteToCall->setEnabled(index >= 0);
+    mmCall->setFocus();
+}
+
+void CallPanel::bnDeleteToCallClick() {
+    const int index = cbCall->currentIndex();
+    if (index < 0)
+        return;
+    cbCall->removeItem(index);
+    cbCall->setCurrentIndex(-1);
+    bnDeleteToCall->setEnabled(false);
+    cbCall->setFocus();
+}
