@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
 #include <QTcpServer>
@@ -187,6 +188,18 @@ private slots:
                                     .arg(main.height())));
         }
         QCOMPARE(main.pnRight->width(), shown);
+        // The outgoing calls' filter bar never loses its right end: where the
+        // left part is too narrow it scrolls sideways to "결과수정".
+        main.history().PageControl->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* holder = qobject_cast<QScrollArea*>(
+            main.findChild<QScrollArea*>(QStringLiteral("pnFilter_Called_scroll")));
+        QVERIFY(holder);
+        holder->ensureWidgetVisible(main.history().bnEdit_Called, 0, 0);
+        const QRect button(main.history().bnEdit_Called->mapTo(holder->viewport(), QPoint(0, 0)),
+                           main.history().bnEdit_Called->size());
+        QVERIFY(holder->viewport()->rect().contains(button));
+        QVERIFY(main.history().G1_Called->height() > 100);
         QVERIFY(main.WriteToIni());
         const IniFile back(m_session.settingsFile());
         QCOMPARE(back.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0), 600);
