@@ -3,6 +3,8 @@
 #   scripts/run.sh                     the console on this display
 #   scripts/run.sh --screenshot FILE   the console signs in by itself on a virtual
 #                                      screen (Xvfb); a PNG screenshot goes to FILE
+#     QUORVEL_SCREEN=1366x768            the virtual screen's size (default 1600x900)
+#     QUORVEL_DEMO_COMPACT=1             the console switches to its compact size once shown
 # The demo setup, stopped again when the console ends:
 #   - a MariaDB sandbox with the sample day in ./run/sandbox, unless
 #     QUORVEL_DIRECTORY_HOST is already set (then those servers are used);
@@ -52,6 +54,11 @@ RUN_DIR="$REPO/run"
 SANDBOX_DIR="$RUN_DIR/sandbox"
 WORK_DIR="$RUN_DIR/work"
 SHOT_DELAY="${QUORVEL_SCREENSHOT_DELAY:-6}" # seconds from start to screenshot
+SCREEN="${QUORVEL_SCREEN:-1600x900}"         # the virtual screen, WIDTHxHEIGHT
+if ! [[ "$SCREEN" =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]]; then
+    echo "run: QUORVEL_SCREEN must read WIDTHxHEIGHT, e.g. 1366x768 (not '$SCREEN')" >&2
+    exit 2
+fi
 
 bash scripts/setup-deps.sh
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -168,5 +175,5 @@ exit "$rc"
 '
 mkdir -p "$(dirname "$SCREENSHOT")"
 QUORVEL_AUTO_SIGNIN=1 QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1600x900x24" bash -c "$SHOOT" shoot "$CONSOLE" "$SCREENSHOT" "$SHOT_DELAY"
+    xvfb-run -a -s "-screen 0 ${SCREEN}x24" bash -c "$SHOOT" shoot "$CONSOLE" "$SCREENSHOT" "$SHOT_DELAY"
 echo "run: screenshot written to $SCREENSHOT"

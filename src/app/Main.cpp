@@ -21,6 +21,7 @@ TfmMain::TfmMain(AgentSession& session, QWidget* parent) : QWidget(parent), m_se
     m_link = new LinkClient(this);
     buildLayout();
     connectPanels();
+    bindKeys();
     FormCreate();
 }
 
@@ -74,13 +75,19 @@ void TfmMain::ApplyFirstGeometry() {
     const QSize screen = Platform::instance().screenSize();
     const int wanted = WindowGeometry::wantedGridHeight(screen.height(), HistoryArea::kGridHeaderHeight,
                                                         HistoryArea::kGridRowHeight);
-    setGeometry(WindowGeometry::mainWindowGeometry(screen, height(), m_history->gridAreaHeight(), wanted));
+    setGeometry(WindowGeometry::fitOnScreen(
+        WindowGeometry::mainWindowGeometry(screen, height(), m_history->gridAreaHeight(), wanted), screen));
 }
 
 void TfmMain::FormShow() {
     m_databaseReady = connectDatabase();
-    if (!m_databaseReady)
-        return; // an unreachable company server shows nothing; the window stays
+    if (!m_databaseReady) {
+        // An unreachable company server shows nothing and the link is not
+        // started; the buttons still follow the rule (phone logged out).
+        m_call->SetCallStatus(csNone);
+        ButtonsEnabled();
+        return;
+    }
 
     ReadToIni();
     CreateFolder();

@@ -72,6 +72,17 @@ public:
     // Applies one received link object; dispatch by its command.
     void HandleLinkMessage(QWebSocket* connection, const QJsonObject& message);
     LinkClient* linkClient() const { return m_link; }
+    // A new connection, exactly like the first, while the link is down.
+    void ReconnectLink();
+    bool canReconnect() const;
+
+    // --- desktop conveniences ---
+    // Switches between the full window and the compact one (right panel only).
+    void bnWinSizeChangeClick();
+    // Opens the user manual on the help site.
+    void bnHelpClick();
+    // The left part's narrowest width in full mode.
+    static constexpr int kLeftMinimumWidth = 200;
 
     // Runs the button rule over the call state and the panels' inputs; each
     // panel applies its share.
@@ -103,6 +114,8 @@ private:
     QWidget* buildLeftPart();
     QWidget* buildRightPanel();
     void connectPanels();
+    void bindKeys();
+    void setLeftMinimumWidth(int width);
     bool connectDatabase();
 
     AgentSession& m_session;
@@ -120,4 +133,8 @@ private:
     LocalLists m_lists;
     bool m_shown = false;
     bool m_databaseReady = false;
+    // The right panel's width as stored and as first shown; the stored width
+    // is kept unless the agent moved the splitter.
+    int m_storedRightWidth = 0;
+    int m_rightWidthAtStart = -1;
 };

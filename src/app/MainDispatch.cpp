@@ -8,6 +8,7 @@
 #include "panels/CustomerPanel.h"
 #include "panels/HistoryArea.h"
 #include "panels/TopBar.h"
+#include "platform/Clock.h"
 #include "records/EditCalledData.h"
 #include "util/AgentSession.h"
 #include "util/Develop.h"
@@ -76,6 +77,9 @@ void onStart(TfmMain& m, const QJsonObject&) {
 void onUpdateResult(TfmMain& m, const QJsonObject&) {
     m.call().SetCallStatus(csNone);
     m.ButtonsEnabled();
+    // The phone stored the result: the call just given shows in the history.
+    if (m.databaseReady())
+        m.history().RefreshCalledOn(Clock::instance().now().date());
 }
 
 void onBreak(TfmMain& m, const QJsonObject&) {

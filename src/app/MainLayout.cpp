@@ -39,6 +39,9 @@ void TfmMain::buildLayout() {
 
 QWidget* TfmMain::buildLeftPart() {
     pnLeft = Widgets::makePanel(this, QStringLiteral("pnLeft"));
+    // Narrow screens: the left part may shrink well below its filter bars'
+    // natural width; the bars then give up their right end.
+    pnLeft->setMinimumWidth(kLeftMinimumWidth);
     auto* layout = new QVBoxLayout(pnLeft);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

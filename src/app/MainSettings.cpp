@@ -1,6 +1,7 @@
 // The right panel's width in the settings file.
 #include "app/Main.h"
 
+#include "app/WindowGeometry.h"
 #include "util/AgentSession.h"
 #include "util/IniFile.h"
 
@@ -22,13 +23,22 @@ void TfmMain::ReadToIni() {
     int width = ini.readInteger(kSection, kWidth, kDefaultWidth);
     if (width <= 0)
         width = kDefaultWidth;
-    const int total = splitter->width() - splitter->handleWidth();
-    width = qMin(width, qMax(total - 100, pnRight->minimumWidth()));
-    splitter->setSizes({total - width, width});
+    // A screen too narrow for the stored width narrows the panel for this run
+    // only; the stored width stays unless the agent moves the splitter.
+    const int room = splitter->width() - splitter->handleWidth();
+    const int shown =
+        WindowGeometry::rightPanelWidth(width, room, pnLeft->minimumWidth(), pnRight->minimumWidth());
+    splitter->setSizes({room - shown, shown});
+    m_storedRightWidth = width;
+    m_rightWidthAtStart = splitter->sizes().value(1);
 }
 
 bool TfmMain::WriteToIni(QString* error) {
     IniFile ini(settingsPath());
-    ini.writeInteger(kSection, kWidth, pnRight->width());
+    const int now = splitter->sizes().value(1);
+    ini.writeInteger(kSection, kWidth,
+                     m_rightWidthAtStart < 0 ? now
+                                             : WindowGeometry::rightPanelWidthToStore(
+                                                   m_storedRightWidth, m_rightWidthAtStart, now));
     return ini.save(error);
 }

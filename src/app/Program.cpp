@@ -90,5 +90,8 @@ int RunProgram(QApplication& app) {
     fmMain->setViewPhone(fmViewPhone);
     CloseRequest::install(fmMain);
     fmMain->show();
+    // Lets a demo or a screenshot show the compact size; the mode is still not stored.
+    if (qEnvironmentVariable("QUORVEL_DEMO_COMPACT") == QLatin1String("1"))
+        QTimer::singleShot(1500, fmMain, [fmMain] { fmMain->bnWinSizeChange->click(); });
     return app.exec();
 }

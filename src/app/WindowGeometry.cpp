@@ -1,6 +1,13 @@
 #include "app/WindowGeometry.h"
 
+#include <algorithm>
+
 namespace WindowGeometry {
+
+namespace {
+const QString kFullCaption = QStringLiteral("최소화면");
+const QString kCompactCaption = QStringLiteral("최대화면");
+} // namespace
 
 int wantedGridHeight(int screenHeight, int headerHeight, int rowHeight) {
     int wanted = headerHeight + 25 * (rowHeight + 1) + 1;
@@ -20,6 +27,39 @@ QRect mainWindowGeometry(QSize screen, int windowHeight, int gridHeight, int wan
     const int top = (screen.height() - height) / 2;
     const int left = (screen.width() - width) / 2;
     return {left, top, width, height};
+}
+
+QRect fitOnScreen(QRect wanted, QSize screen) {
+    const int width = std::clamp(wanted.width(), 0, std::max(screen.width(), 0));
+    const int height = std::clamp(wanted.height(), 0, std::max(screen.height(), 0));
+    const int left = std::clamp(wanted.left(), 0, screen.width() - width);
+    const int top = std::clamp(wanted.top(), 0, screen.height() - height);
+    return {left, top, width, height};
+}
+
+int rightPanelWidth(int stored, int room, int leftMinimum, int rightMinimum) {
+    return std::max(std::min(stored, room - leftMinimum), rightMinimum);
+}
+
+int rightPanelWidthToStore(int stored, int shownAtStart, int shownNow) {
+    return shownNow == shownAtStart ? stored : shownNow;
+}
+
+SizeButtonFace sizeButtonFace(SizeMode mode) {
+    return mode == SizeMode::Full ? SizeButtonFace{kFullCaption, 1} : SizeButtonFace{kCompactCaption, 0};
+}
+
+SizeMode modeOfCaption(const QString& caption) {
+    return caption == kFullCaption ? SizeMode::Full : SizeMode::Compact;
+}
+
+SizeChange winSizeChange(const QString& caption, int rightPanelWidth, int screenWidth) {
+    if (modeOfCaption(caption) == SizeMode::Full) {
+        const int width = std::min(rightPanelWidth + 20, screenWidth);
+        return {SizeMode::Compact, screenWidth - width, width};
+    }
+    const int width = std::max(screenWidth - 100, 0);
+    return {SizeMode::Full, (screenWidth - width) / 2, width};
 }
 
 } // namespace WindowGeometry

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace WindowGeometry {
 
@@ -13,5 +14,43 @@ int wantedGridHeight(int screenHeight, int headerHeight, int rowHeight);
 // grid must change (plus one), the width is 95 % of the screen, and the window
 // is centred.
 QRect mainWindowGeometry(QSize screen, int windowHeight, int gridHeight, int wantedGrid);
+
+// A rectangle moved and, where it must be, shrunk so that it lies wholly on
+// the screen.
+QRect fitOnScreen(QRect wanted, QSize screen);
+
+// The right panel's width in a splitter of the given room (handle excluded):
+// the stored width whenever it leaves the left part its minimum; otherwise
+// what does, but never less than the panel's own minimum.
+int rightPanelWidth(int stored, int room, int leftMinimum, int rightMinimum);
+
+// The width to store at close: the stored width as long as the agent did not
+// move the splitter (the screen may have narrowed the panel for this run only),
+// otherwise the width the agent chose.
+int rightPanelWidthToStore(int stored, int shownAtStart, int shownNow);
+
+// The window-size button switches between the full window and a compact one
+// that shows the right panel only. Its caption names what a press will do and
+// so records the mode; the mode is never stored.
+enum class SizeMode { Full, Compact };
+
+struct SizeButtonFace {
+    QString caption;
+    int imageIndex;
+};
+SizeButtonFace sizeButtonFace(SizeMode mode);
+// "최소화면" is shown in full mode; any other caption means compact mode.
+SizeMode modeOfCaption(const QString& caption);
+
+// Where a press of the button puts the window, horizontally; height and top
+// stay. Compact: the right panel plus 20, its right edge on the screen's
+// right edge. Full: the screen less 100, centred. The screen wins where it is
+// narrower than that.
+struct SizeChange {
+    SizeMode mode;
+    int left;
+    int width;
+};
+SizeChange winSizeChange(const QString& caption, int rightPanelWidth, int screenWidth);
 
 } // namespace WindowGeometry

@@ -1,9 +1,18 @@
 #include "link/LinkClient.h"
 
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
-LinkClient::LinkClient(QObject* parent) : QObject(parent) {}
+LinkClient::LinkClient(QObject* parent) : QObject(parent) {
+    m_pingTimer = new QTimer(this);
+    m_pingTimer->setInterval(kPingIntervalMs);
+    connect(m_pingTimer, &QTimer::timeout, this, &LinkClient::sendPing);
+    m_pongTimer = new QTimer(this);
+    m_pongTimer->setSingleShot(true);
+    m_pongTimer->setInterval(kPongWaitMs);
+    connect(m_pongTimer, &QTimer::timeout, this, &LinkClient::onPongMissing);
+}
 
 LinkClient::~LinkClient() {
     deactivate();
@@ -22,32 +31,109 @@ QString LinkClient::url() const {
     return url.toString();
 }
 
+void LinkClient::setKeepalive(int pingIntervalMs, int pongWaitMs) {
+    m_pingTimer->setInterval(pingIntervalMs);
+    m_pongTimer->setInterval(pongWaitMs);
+}
+
 void LinkClient::activate() {
     deactivate();
+    open();
+}
+
+bool LinkClient::reconnect() {
+    if (m_state == State::Connecting || m_state == State::Open)
+        return false;
+    open();
+    return true;
+}
+
+void LinkClient::open() {
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_state = State::Connecting;
     QWebSocket* socket = m_socket;
-    connect(socket, &QWebSocket::connected, this, [this, socket] { emit connected(socket); });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        if (socket == m_socket)
-            emit disconnected();
+    connect(socket, &QWebSocket::connected, this, [this, socket] { onConnected(socket); });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] { onLost(socket); });
+    // A refused attempt may report only its error; a socket left unconnected
+    // is lost either way.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    const auto errorSignal = &QWebSocket::errorOccurred;
+#else
+    const auto errorSignal = qOverload<QAbstractSocket::SocketError>(&QWebSocket::error);
+#endif
+    connect(socket, errorSignal, this, [this, socket] {
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            onLost(socket);
     });
+    connect(socket, &QWebSocket::pong, m_pongTimer, &QTimer::stop);
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { emit messageReceived(socket, text); });
     socket->open(QUrl(url()));
 }
 
-void LinkClient::deactivate() {
-    if (!m_socket)
+void LinkClient::onConnected(QWebSocket* socket) {
+    if (socket != m_socket)
         return;
+    m_state = State::Open;
+    m_pingTimer->start();
+    emit connected(socket);
+}
+
+void LinkClient::onLost(QWebSocket* socket) {
+    if (socket != m_socket)
+        return;
+    release()->deleteLater();
+    m_state = State::Closed;
+    emit disconnected();
+}
+
+void LinkClient::sendPing() {
+    if (!isOpen() || m_pongTimer->isActive())
+        return;
+    m_pongTimer->start();
+    m_socket->ping();
+}
+
+void LinkClient::onPongMissing() {
+    if (!isOpen())
+        return;
+    QWebSocket* socket = release();
+    socket->abort();
+    socket->deleteLater();
+    m_state = State::Closed;
+    emit disconnected();
+}
+
+QWebSocket* LinkClient::release() {
+    m_pingTimer->stop();
+    m_pongTimer->stop();
     QWebSocket* socket = m_socket;
     m_socket = nullptr;
     socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    socket->disconnect(m_pongTimer);
+    return socket;
 }
 
-bool LinkClient::isOpen() const {
-    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+void LinkClient::deactivate() {
+    if (!m_socket) {
+        m_state = State::Inactive;
+        return;
+    }
+    const bool open = isOpen();
+    QWebSocket* socket = release();
+    m_state = State::Inactive;
+    if (!open) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // The close frame is handed to the network at once, so that it goes out
+    // even when the program ends right after; the socket stays until the
+    // peer's answer, for at most the answer time of a ping.
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(m_pongTimer->interval(), socket, [socket] { socket->abort(); });
+    socket->close(QWebSocketProtocol::CloseCodeNormal);
+    socket->flush();
 }
 
 void LinkClient::write(const QString& text) {

@@ -3,15 +3,30 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
 class QWebSocket;
 
 // The WebSocket client of the phone link: plain TCP, root resource, no
-// compression, no pings, no reconnection. Events arrive on the thread that
-// owns the client, one at a time.
+// compression. Events arrive on the thread that owns the client, one at a
+// time. One connection at a time; it never reconnects by itself.
+//
+// Keepalive: while the connection is open the client pings the peer at a
+// fixed interval; a ping left without its pong for the answer time counts as
+// a drop (a pulled cable or a frozen relay closes nothing on its own).
 class LinkClient : public QObject {
     Q_OBJECT
 
 public:
+    enum class State {
+        Inactive,   // never started, or closed by deactivate()
+        Connecting, // an attempt is under way
+        Open,       // between connected() and disconnected()
+        Closed,     // dropped, refused or never opened
+    };
+
+    static constexpr int kPingIntervalMs = 15000;
+    static constexpr int kPongWaitMs = 10000;
+
     explicit LinkClient(QObject* parent = nullptr);
     ~LinkClient() override;
 
@@ -22,12 +37,21 @@ public:
     void setPort(int port) { m_port = port; }
     void setResource(const QString& resource) { m_resource = resource; }
     QString url() const;
+    // Ping interval and answer time; tests shorten them.
+    void setKeepalive(int pingIntervalMs, int pongWaitMs);
 
-    // Starts connecting; the outcome is reported by the signals only.
+    // Starts connecting, ending any connection there is; the outcome is
+    // reported by the signals only.
     void activate();
-    // Closes the connection, if any, and forgets it.
+    // A new connection exactly like the first, when there is none: ignored
+    // (false) while an attempt is under way or the connection is open.
+    bool reconnect();
+    // Ends the link: an open connection with the close handshake (normal
+    // closure, 1000), an attempt under way by dropping it. No signal follows.
     void deactivate();
-    bool isOpen() const;
+
+    State state() const { return m_state; }
+    bool isOpen() const { return m_state == State::Open; }
 
     // Writes one text message on the open connection; dropped silently when
     // there is none.
@@ -37,12 +61,25 @@ public:
 
 signals:
     void connected(QWebSocket* connection);
+    // Once per connection that was open or being opened, when it ends other
+    // than by deactivate().
     void disconnected();
     void messageReceived(QWebSocket* connection, const QString& text);
 
 private:
+    void open();
+    void onConnected(QWebSocket* socket);
+    void onLost(QWebSocket* socket);
+    void sendPing();
+    void onPongMissing();
+    // Forgets the current socket without further signals from it.
+    QWebSocket* release();
+
     QWebSocket* m_socket = nullptr;
+    State m_state = State::Inactive;
     QString m_host;
     int m_port = 0;
     QString m_resource;
+    QTimer* m_pingTimer = nullptr;
+    QTimer* m_pongTimer = nullptr;
 };

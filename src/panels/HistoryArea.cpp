@@ -170,6 +170,27 @@ void HistoryArea::QuerySMS() {
                                         dpSMSTo->date()));
 }
 
+void HistoryArea::QueryCurrent() {
+    switch (PageControl->currentIndex()) {
+    case 0:
+        QueryCalled();
+        break;
+    case 1:
+        QueryRing();
+        break;
+    case 2:
+        QuerySMS();
+        break;
+    default:
+        break;
+    }
+}
+
+void HistoryArea::RefreshCalledOn(const QDate& today) {
+    if (dpCalledFrom->date() <= today && today <= dpCalledTo->date())
+        QueryCalled();
+}
+
 void HistoryArea::cbTermChange(QComboBox* box) {
     SetTerm(box);
 }

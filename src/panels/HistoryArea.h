@@ -2,6 +2,7 @@
 
 #include "records/EditCalledData.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -50,6 +51,11 @@ public:
     void QueryCalled();
     void QueryRing();
     void QuerySMS();
+    // Re-runs the view of the tab on show (the customer list has none here).
+    void QueryCurrent();
+    // A result just given shows at once when the outgoing-calls period holds
+    // today: that view runs again with its filter and sort.
+    void RefreshCalledOn(const QDate& today);
     // Applies the period chosen in a period box to that box's view.
     void SetTerm(QComboBox* box);
     void cbTermChange(QComboBox* box);

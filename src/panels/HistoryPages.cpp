@@ -2,6 +2,7 @@
 #include "app/Widgets.h"
 #include "panels/HistoryArea.h"
 #include "panels/PanelParts.h"
+#include "panels/SideScrollBar.h"
 #include "records/HistoryGrid.h"
 #include "records/HistoryModel.h"
 #include "records/RecordSet.h"
@@ -72,7 +73,7 @@ QWidget* HistoryArea::buildUserDataPage() {
         b->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
         row->addWidget(b);
     }
-    layout->addWidget(bar);
+    layout->addWidget(new SideScrollBar(bar, page));
     G1_UserData = makeGrid(page, QStringLiteral("G1_UserData"), kGridHeaderHeight, kGridRowHeight);
     HistoryGrid::bind(G1_UserData,
                       new HistoryModel(*Q1_UserData, HistoryGrid::userDataColumns(), Q1_UserData));
@@ -151,7 +152,7 @@ QWidget* HistoryArea::buildHistoryPage(int view) {
             G1_SMS = grid;
         }
     }
-    layout->addWidget(bar);
+    layout->addWidget(new SideScrollBar(bar, page));
     layout->addWidget(grid, 1);
     wireHistoryView(view);
     return page;

@@ -62,6 +62,10 @@ void TopBar::showUser(const QString& ucode, const QString& name) {
 
 void TopBar::setServerLamp(bool on) {
     setLed(ledServer, on ? kLampOn : kLampOff);
+    // Nothing reconnects by itself; the grey lamp tells the agent how.
+    ledServer->setToolTip(
+        on ? QStringLiteral("휴대폰 중계와 연결되어 있습니다")
+           : QStringLiteral("연결이 끊겼습니다. 램프를 누르거나 F9를 누르면 다시 연결합니다"));
 }
 
 void TopBar::applyButtons(const ButtonStates& s) {

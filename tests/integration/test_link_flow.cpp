@@ -18,6 +18,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -188,6 +189,44 @@ private slots:
         QCOMPARE(m.call().lbCallDown->text(), QStringLiteral("-"));
     }
 
+    // "updateresult" runs the outgoing-calls view again, with its result
+    // filter and sort, when the view's period holds today; a view of past
+    // days is left as it is. A row written behind the view's back shows
+    // whether it ran.
+    void resultShowsInHistory() {
+        TfmMain& m = *m_main;
+        HistoryArea& h = m.history();
+        const QDate today = m_clock->now().date();
+        const QString update = LinkMessage::make(QStringLiteral("updateresult")).toText();
+        auto shownRows = [&] { return h.G1_Called->model()->rowCount(); };
+        m_platform->messages.clear();
+        auto writeRow = [&](const QDate& day) {
+            return m_db.execute(
+                QStringLiteral("INSERT INTO called (ucode,date,time,number,result,note) VALUES "
+                               "('A1001','%1','09:00:00','01055550000',3,'뒤에서 쓴 행')")
+                    .arg(day.toString(QStringLiteral("yyyy-MM-dd"))));
+        };
+        h.G1_CalledHeaderClick(0); // a sort of the agent's own: Id, alternating
+        const QString sort = h.Id_Called_Sort;
+
+        h.dpCalledFrom->setDate(today.addDays(-3));
+        h.dpCalledTo->setDate(today.addDays(-1));
+        const int past = shownRows();
+        QVERIFY(writeRow(today.addDays(-2)));
+        m.WSClientMessage(nullptr, update);
+        QCOMPARE(shownRows(), past);
+
+        h.dpCalledTo->setDate(today);
+        const int withToday = shownRows();
+        QVERIFY(writeRow(today));
+        m.WSClientMessage(nullptr, update);
+        QCOMPARE(shownRows(), withToday + 1);
+        QCOMPARE(h.Id_Called_Sort, sort);
+        QVERIFY(m_platform->messages.isEmpty());
+
+        h.dpCalledFrom->setDate(today.addDays(-1));
+    }
+
     // Automatic dialling: the phone pushes and dials the next customer itself
     // after each result, until the agent stops it.
     void automaticDialling() {
@@ -304,6 +343,27 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(m_sim->received().size(), texts);
         QCOMPARE(m_sim->connectionCount(), 0);
+    }
+
+    // F9 after the drop: a new connection logs in with the same text as the
+    // first, the phone side answers as at the start, and the call under way
+    // keeps its state and buttons.
+    void reconnectMidCall() {
+        TfmMain& m = *m_main;
+        QVERIFY(m.canReconnect());
+        const qsizetype before = m_sim->received().size();
+        m.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        QTest::keyClick(m.call().mmCall, Qt::Key_F9);
+        QTRY_COMPARE(lamp(m.topBar().ledServer), kLampOn);
+        QTRY_VERIFY(m_sim->received().size() >= before + 2);
+        QCOMPARE(m_sim->received().mid(before, 2),
+                 QStringList({LinkMessage::make(QStringLiteral("pclogin"), {m_session.MyPhone}).toText(),
+                              LinkMessage::make(QStringLiteral("pcresult")).toText()}));
+        QCOMPARE(m_sim->connectionCount(), 1);
+        QCOMPARE(m.callState().CallStatus, csConnected);
+        QVERIFY(m.call().bn[0]->isEnabled() && m.call().bnCallHangup->isEnabled());
+        QCOMPARE(m.topBar().lnUserInfor->text(), QStringLiteral("A1001[김민지]"));
     }
 };
 

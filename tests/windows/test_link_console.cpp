@@ -5,6 +5,7 @@
 #include "app/BlinkLabel.h"
 #include "app/Main.h"
 #include "app/ResultButton.h"
+#include "link/LinkClient.h"
 #include "link/LinkMessage.h"
 #include "panels/CallPanel.h"
 #include "panels/CustomerPanel.h"
@@ -18,6 +19,7 @@
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
 #include "support/OfflineConsole.h"
+#include "support/SilentWebSocketPeer.h"
 #include "util/AgentSession.h"
 #include "util/TextCodec.h"
 
@@ -35,6 +37,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -698,6 +701,109 @@ private slots:
         QCOMPARE(lines.size() > 2 ? lines.at(lines.size() - 2) : QByteArray(),
                  QStringLiteral("10:00:10.000: %1").arg(line).toUtf8());
         QCOMPARE(lines.last(), QByteArray()); // whole lines only
+    }
+
+    // Each key does exactly what its button does, from the memo, and only
+    // while the button is enabled. A marker written after the key proves
+    // that a refused key sent nothing before it.
+    void keys_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("sent");
+        const QString u = QStringLiteral("A1001");
+        QTest::newRow("F2 dials") << "login||1; reqdata||01012345678" << QKeySequence(Qt::Key_F2)
+                                  << text(QStringLiteral("call"), {u, QStringLiteral("010-1234-5678")});
+        QTest::newRow("F2, phone logged out")
+            << "login||0; reqdata||01012345678" << QKeySequence(Qt::Key_F2) << QString();
+        QTest::newRow("F3 hangs up") << "login||1; offhook" << QKeySequence(Qt::Key_F3)
+                                     << text(QStringLiteral("btncall"), {u, QStringLiteral("hangup")});
+        QTest::newRow("F3, no call") << "login||1" << QKeySequence(Qt::Key_F3) << QString();
+        QTest::newRow("Ctrl+5 after the call")
+            << "login||1; offhook; idle" << QKeySequence(Qt::CTRL | Qt::Key_5)
+            << text(QStringLiteral("btncall"), {u, QStringLiteral("5"), QString()});
+        QTest::newRow("Ctrl+1, no call") << "login||1" << QKeySequence(Qt::CTRL | Qt::Key_1) << QString();
+    }
+    void keys() {
+        QFETCH(QString, script);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, sent);
+        TfmMain& m = freshWindow();
+        feed(m, script);
+        m.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        m.call().mmCall->setFocus();
+        markSent();
+        QTest::keyClick(m.call().mmCall, Qt::Key(key[0].key()), key[0].keyboardModifiers());
+        const QString marker = text(QStringLiteral("marker"), {});
+        m.linkClient()->write(marker);
+        QCOMPARE(this->sent(sent.isEmpty() ? 1 : 2),
+                 sent.isEmpty() ? QStringList{marker} : QStringList({sent, marker}));
+    }
+
+    // The agent reconnects a dropped link with F9 or a click on the grey
+    // lamp; the new connection logs in exactly like the first, and a call
+    // under way keeps its state and buttons. While the link is open or being
+    // opened neither makes a second connection. The close is a clean one.
+    void reconnectByAgent() {
+        TfmMain& m = freshWindow();
+        const QString login = m_sim->received().at(m_base - 1);
+        QCOMPARE(login, text(QStringLiteral("pclogin"), {m_session.MyPhone}));
+        feed(m, QStringLiteral("login||1; offhook"));
+        const QString buttons = enabledButtons(m);
+        m.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        m.call().mmCall->setFocus();
+        auto lamp = [&] { return m.topBar().ledServer->property("ledColor").value<QColor>(); };
+
+        QTest::keyClick(m.call().mmCall, Qt::Key_F9);
+        QTest::mouseClick(m.topBar().ledServer, Qt::LeftButton);
+        QCOMPARE(m.linkClient()->state(), LinkClient::State::Open);
+
+        for (const char* how : {"F9", "lamp"}) {
+            m_sim->dropConnections();
+            QTRY_COMPARE(lamp(), kLampOff);
+            QVERIFY(m.topBar().ledServer->toolTip().contains(QStringLiteral("F9")));
+            QCOMPARE(m.callState().CallStatus, csCalling);
+            QCOMPARE(enabledButtons(m), buttons);
+            markSent();
+            if (QLatin1String(how) == QLatin1String("F9"))
+                QTest::keyClick(m.call().mmCall, Qt::Key_F9);
+            else
+                QTest::mouseClick(m.topBar().ledServer, Qt::LeftButton);
+            QCOMPARE(m.linkClient()->state(), LinkClient::State::Connecting);
+            QTest::keyClick(m.call().mmCall, Qt::Key_F9); // under way: ignored
+            QTRY_COMPARE(lamp(), kLampOn);
+            QCOMPARE(sent(1), QStringList{login});
+            QCOMPARE(m_sim->connectionCount(), 1);
+            QCOMPARE(m.callState().CallStatus, csCalling);
+            QCOMPARE(enabledButtons(m), buttons);
+        }
+
+        const qsizetype closes = m_sim->closeCodes().size();
+        QVERIFY(m.close());
+        QTRY_COMPARE(m_sim->closeCodes().size(), closes + 1);
+        QCOMPARE(m_sim->closeCodes().last(), 1000);
+    }
+
+    // A relay that stops answering pings is a drop: the lamp turns grey and
+    // F9 is offered.
+    void silentRelayIsADrop() {
+        SilentWebSocketPeer peer;
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(peer.port()));
+        TfmMain m(m_session);
+        m.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        m.linkClient()->setKeepalive(50, 50);
+        QSignalSpy opened(m.linkClient(), &LinkClient::connected);
+        QSignalSpy dropped(m.linkClient(), &LinkClient::disconnected);
+        m.StartWebSocketSClient();
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
+        auto lamp = [&] { return m.topBar().ledServer->property("ledColor").value<QColor>(); };
+        QTRY_COMPARE(opened.size(), 1); // the lamp went green
+        QTRY_COMPARE(dropped.size(), 1);
+        QCOMPARE(lamp(), kLampOff);
+        QCOMPARE(m.linkClient()->state(), LinkClient::State::Closed);
+        QVERIFY(m.canReconnect());
     }
 
     void closeRequest() {

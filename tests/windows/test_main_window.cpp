@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
 #include <QTcpServer>
@@ -99,6 +101,14 @@ private slots:
         QVERIFY(platform.messages.isEmpty());
         QVERIFY(!QDir(m_dir.filePath(QStringLiteral("db"))).exists());
         QCOMPARE(main.topBar().ledServer->property("ledColor").value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+        // The buttons still follow the rule: with the phone logged out no call,
+        // result or message button can be pressed, by mouse or key.
+        QCOMPARE(main.callState().CallStatus, csNone);
+        for (QPushButton* b : {main.call().bnCallStart, main.call().bnCallBreak, main.call().bnCallDial,
+                               main.call().bnCallHangup, main.call().bn[0], main.call().bn[5],
+                               main.message().bnSendSMS, main.message().bnSendMMS})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!main.canReconnect()); // the link was never started
         QVERIFY(main.close());
         // The settings file is not touched by such a close.
         QVERIFY(!QFile::exists(m_session.settingsFile()));
@@ -136,6 +146,118 @@ private slots:
             QCOMPARE(main.pnRight->width(), 470);
         }
         QFile::remove(m_session.settingsFile());
+    }
+
+    // On narrow screens the window lies wholly on the screen and the right
+    // panel keeps a stored width the screen leaves room for; where it does
+    // not, the panel narrows for this run and the stored width survives.
+    void narrowScreens_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("1024x768") << QSize(1024, 768) << 600;
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << 600;
+        QTest::newRow("1366x768") << QSize(1366, 768) << 600;
+        QTest::newRow("640x480: narrower than left part and panel") << QSize(640, 480) << -1;
+    }
+    void narrowScreens() {
+        QFETCH(QSize, screen);
+        QFETCH(int, shown);
+        TestPlatform platform;
+        platform.setScreenSize(screen);
+        {
+            IniFile ini(m_session.settingsFile());
+            ini.writeInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 600);
+            QVERIFY(ini.save());
+        }
+        TfmMain main(m_session);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.ReadToIni(); // no database here: the first showing stops before the settings
+        QApplication::processEvents();
+        if (shown < 0) {
+            // What the screen leaves beside the left part's minimum, never below the panel's own.
+            const int room = main.splitter->width() - main.splitter->handleWidth();
+            shown = qMax(room - TfmMain::kLeftMinimumWidth, main.pnRight->minimumWidth());
+            QVERIFY(shown < 600);
+        } else {
+            QVERIFY2(QRect(QPoint(0, 0), screen).contains(main.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(main.x())
+                                    .arg(main.y())
+                                    .arg(main.width())
+                                    .arg(main.height())));
+        }
+        QCOMPARE(main.pnRight->width(), shown);
+        // The outgoing calls' filter bar never loses its right end: where the
+        // left part is too narrow it scrolls sideways to "결과수정".
+        main.history().PageControl->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* holder = qobject_cast<QScrollArea*>(
+            main.findChild<QScrollArea*>(QStringLiteral("pnFilter_Called_scroll")));
+        QVERIFY(holder);
+        holder->ensureWidgetVisible(main.history().bnEdit_Called, 0, 0);
+        const QRect button(main.history().bnEdit_Called->mapTo(holder->viewport(), QPoint(0, 0)),
+                           main.history().bnEdit_Called->size());
+        QVERIFY(holder->viewport()->rect().contains(button));
+        QVERIFY(main.history().G1_Called->height() > 100);
+        QVERIFY(main.WriteToIni());
+        const IniFile back(m_session.settingsFile());
+        QCOMPARE(back.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0), 600);
+        QFile::remove(m_session.settingsFile());
+    }
+
+    // The window-size button, pressed as the agent does: compact puts the
+    // right panel plus 20 at the screen's right edge, full takes the screen
+    // less 100 centred; height and top stay, the right panel keeps its width.
+    void sizeButton_data() {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<int>("compactWidth");
+        QTest::addColumn<int>("compactLeft");
+        QTest::newRow("panel 470") << 470 << 490 << 1430;
+        QTest::newRow("splitter moved to 600") << 600 << 620 << 1300;
+    }
+    void sizeButton() {
+        QFETCH(int, panel);
+        QFETCH(int, compactWidth);
+        QFETCH(int, compactLeft);
+        TestPlatform platform;
+        platform.setScreenSize(QSize(1920, 1080));
+        TfmMain main(m_session);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const int total = main.splitter->width() - main.splitter->handleWidth();
+        main.splitter->setSizes({total - panel, panel});
+        QApplication::processEvents();
+        const int top = main.geometry().top();
+        const int height = main.height();
+        struct Step {
+            int width, left;
+            const char* caption;
+            int image;
+        };
+        for (const Step& step :
+             {Step{compactWidth, compactLeft, "최대화면", 0}, Step{1820, 50, "최소화면", 1},
+              Step{compactWidth, compactLeft, "최대화면", 0}}) {
+            QTest::mouseClick(main.bnWinSizeChange, Qt::LeftButton);
+            QTRY_COMPARE(main.geometry(), QRect(step.left, top, step.width, height));
+            QCOMPARE(main.bnWinSizeChange->text(), QString::fromUtf8(step.caption));
+            QCOMPARE(main.bnWinSizeChange->property("imageIndex").toInt(), step.image);
+            QCOMPARE(main.pnRight->width(), panel);
+        }
+        // The mode is not stored: a new window starts full.
+        TfmMain again(m_session);
+        QCOMPARE(again.bnWinSizeChange->text(), QStringLiteral("최소화면"));
+    }
+
+    // "사용설명" asks for the manual named after the running executable.
+    void helpOpensManual() {
+        TestPlatform platform;
+        TfmMain main(m_session);
+        QTest::mouseClick(main.topBar().bnHelp, Qt::LeftButton);
+        QCOMPARE(platform.openedUrls.size(), 1);
+        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QCOMPARE(platform.openedUrls.first().path(), QStringLiteral("/help/zarn/manual/r8/%1.pdf").arg(name));
+        QCOMPARE(platform.openedUrls.first().scheme(), QStringLiteral("http"));
     }
 
     void resizeKeepsButtonsEqual() {

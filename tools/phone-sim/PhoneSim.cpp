@@ -98,6 +98,7 @@ void PhoneSim::onNewConnection() {
                 [this, client](const QString& text) { onText(client, text); });
         connect(client, &QWebSocket::disconnected, this, [this, client] {
             if (m_clients.removeOne(client)) {
+                m_closeCodes.append(static_cast<int>(client->closeCode()));
                 client->deleteLater();
                 emit clientDisconnected();
             }

@@ -76,6 +76,8 @@ public:
     // Every text message consoles asked for, in arrival order.
     QList<SimMessage> messages() const { return m_messages; }
     int connectionCount() const { return static_cast<int>(m_clients.size()); }
+    // The close code of every connection that ended, in order (1000: a clean close).
+    QList<int> closeCodes() const { return m_closeCodes; }
 
     // The phone's state.
     bool phoneLogin() const { return m_phoneLogin; }
@@ -133,6 +135,7 @@ private:
     QWebSocketServer* m_server;
     QList<QWebSocket*> m_clients;
     QStringList m_received;
+    QList<int> m_closeCodes;
     QList<SimMessage> m_messages;
     SimStore m_store;
 

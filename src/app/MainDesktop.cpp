@@ -1,0 +1,85 @@
+// Desktop conveniences of the main window: the window-size button, the
+// manual, the window-wide keys and the agent's reconnect of the phone link.
+#include "app/Main.h"
+
+#include "app/HelpAddress.h"
+#include "app/KeyBinding.h"
+#include "app/WindowGeometry.h"
+#include "link/LinkClient.h"
+#include "panels/CallPanel.h"
+#include "panels/HistoryArea.h"
+#include "panels/TopBar.h"
+#include "platform/Platform.h"
+#include "util/Endpoints.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLayout>
+#include <QPushButton>
+#include <QSplitter>
+
+void TfmMain::bnWinSizeChangeClick() {
+    using WindowGeometry::SizeMode;
+    const QSize screen = Platform::instance().screenSize();
+    const WindowGeometry::SizeChange change =
+        WindowGeometry::winSizeChange(bnWinSizeChange->text(), pnRight->width(), screen.width());
+    const WindowGeometry::SizeButtonFace face = WindowGeometry::sizeButtonFace(change.mode);
+    bnWinSizeChange->setText(face.caption);
+    bnWinSizeChange->setProperty("imageIndex", face.imageIndex);
+
+    // Compact mode shows the right panel only: the left part gives up all but
+    // a sliver. Its minimum is lowered before the window narrows and raised
+    // again once the window is wide.
+    if (change.mode == SizeMode::Compact)
+        setLeftMinimumWidth(1);
+    setGeometry(change.left, geometry().top(), change.width, height());
+    if (change.mode == SizeMode::Full)
+        setLeftMinimumWidth(kLeftMinimumWidth);
+    FormResize();
+}
+
+void TfmMain::setLeftMinimumWidth(int width) {
+    pnLeft->setMinimumWidth(width);
+    // The window's own minimum follows at once, not on the next layout pass.
+    splitter->updateGeometry();
+    if (layout())
+        layout()->activate();
+}
+
+void TfmMain::bnHelpClick() {
+    // A failed request is ignored: the manual is a convenience.
+    Platform::instance().openUrl(
+        HelpAddress::manualUrl(Endpoints::helpHost(), QCoreApplication::applicationFilePath()));
+}
+
+bool TfmMain::canReconnect() const {
+    // Only a link that was started and went down (dropped or refused); never
+    // a second connection beside one that is open or being opened.
+    return m_link->state() == LinkClient::State::Closed;
+}
+
+void TfmMain::ReconnectLink() {
+    if (!canReconnect())
+        return;
+    // The new connection is handled exactly like the first: the login with
+    // the handset number, the answer, the result items and the views. The
+    // call state and the buttons stay until the phone reports.
+    m_link->reconnect();
+}
+
+void TfmMain::bindKeys() {
+    KeyBinding::bindButton(this, m_call->bnCallDial, QKeySequence(Qt::Key_F2));
+    KeyBinding::bindButton(this, m_call->bnCallHangup, QKeySequence(Qt::Key_F3));
+    for (int i = 0; i < 6; ++i)
+        KeyBinding::bindButton(this, m_call->bn[static_cast<size_t>(i)],
+                               QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+    KeyBinding::bind(
+        this, QKeySequence(Qt::Key_F5), [this] { return m_databaseReady; },
+        [this] { m_history->QueryCurrent(); });
+    KeyBinding::bind(
+        this, QKeySequence(Qt::Key_F9), [this] { return canReconnect(); }, [this] { ReconnectLink(); });
+
+    connect(bnWinSizeChange, &QPushButton::clicked, this, &TfmMain::bnWinSizeChangeClick);
+    connect(m_topBar, &TopBar::helpClicked, this, &TfmMain::bnHelpClick);
+    connect(m_topBar, &TopBar::linkLampClicked, this, &TfmMain::ReconnectLink);
+}
