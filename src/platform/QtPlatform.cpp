@@ -63,6 +63,20 @@ void showNextNotice() {
     }
 }
 
+// Runs a file dialog modally and returns the chosen file, or nothing. Guarded
+// on the heap for the same reason as the boxes.
+QString runFileDialog(QWidget* parent, const QString& path, const QString& filter,
+                      QFileDialog::AcceptMode mode) {
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, QString(), path, filter);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setAcceptMode(mode);
+    QString chosen;
+    if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().constFirst();
+    delete dialog.data();
+    return chosen;
+}
+
 } // namespace
 
 void QtPlatform::showMessage(QWidget* parent, const QString& text) {
@@ -80,19 +94,11 @@ bool QtPlatform::confirm(QWidget* parent, const QString& text) {
 }
 
 QString QtPlatform::openFileName(QWidget* parent, const QString& startDir, const QString& filter) {
-    // Guarded on the heap for the same reason as the boxes.
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, QString(), startDir, filter);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    QString chosen;
-    if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
-        chosen = dialog->selectedFiles().constFirst();
-    delete dialog.data();
-    return chosen;
+    return runFileDialog(parent, startDir, filter, QFileDialog::AcceptOpen);
 }
 
 QString QtPlatform::saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, QString(), proposedPath, filter);
+    return runFileDialog(parent, proposedPath, filter, QFileDialog::AcceptSave);
 }
 
 void QtPlatform::openUrl(const QUrl& url) {
