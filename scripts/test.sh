@@ -23,6 +23,9 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 if command -v ccache >/dev/null; then
     CMAKE_OPTIONS+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Paths inside the repository count as relative, so another clone of the
+    # same sources reuses the cache.
+    export CCACHE_BASEDIR="$REPO"
 fi
 
 bash scripts/setup-deps.sh
