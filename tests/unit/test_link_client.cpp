@@ -18,6 +18,7 @@ public:
     Peer() : server(QStringLiteral("peer"), QWebSocketServer::NonSecureMode) {
         connect(&server, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket* socket = server.nextPendingConnection()) {
+                socket->setParent(this); // the server gives them no parent on Qt 6.4
                 sockets.append(socket);
                 connect(socket, &QWebSocket::textMessageReceived, this,
                         [this](const QString& text) { texts.append(text); });
