@@ -19,6 +19,12 @@ if ! command -v "$CXX" >/dev/null; then
 fi
 QT="$(pkg-config --variable=includedir Qt6Core)"
 MARIADB="$(pkg-config --cflags-only-I libmariadb | sed -e 's/^ *-I//' -e 's/ *$//')"
+# libxlsxwriter's headers sit directly in the system include folder, which must
+# not be searched whole (its C library headers are Linux's): offer just them.
+XLSX="$(mktemp -d "/tmp/quorvel-xlsx-include.XXXXXX")"
+trap 'rm -rf "$XLSX"' EXIT
+XLSX_DIR="$(pkg-config --variable=includedir xlsxwriter)"
+ln -s "$XLSX_DIR/xlsxwriter.h" "$XLSX_DIR/xlsxwriter" "$XLSX/"
 
 # What a Windows build of Qt puts on every target, plus the project's own
 # warnings and defines (see CMakeLists.txt). Qt's headers are system headers
@@ -28,7 +34,7 @@ FLAGS=(-std=c++20 -fsyntax-only
        -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT
        -DQT_NO_FOREACH -DQT_NO_URL_CAST_FROM_STRING
        -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wshadow=local
-       -Isrc -isystem "$MARIADB" -isystem "$QT")
+       -Isrc -isystem "$MARIADB" -isystem "$XLSX" -isystem "$QT")
 for module in QtCore QtGui QtWidgets QtNetwork QtWebSockets; do
     FLAGS+=(-isystem "$QT/$module")
 done
