@@ -7,12 +7,12 @@
 //     against openpyxl in write-only mode writing the same rows, decoded the
 //     same way, with the same header, frozen row, autofilter, widths and wraps.
 // Start it through run-contacts-bench.sh, which starts and stops a sandbox.
-#include "platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "records/Connection.h"
-#include "records/HistoryModel.h"
+#include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
-#include "records/ViewPhone.h"
+#include "dialogs/ViewPhone.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

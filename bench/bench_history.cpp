@@ -16,8 +16,8 @@
 #include "PairedRuns.h"
 
 #include "records/Connection.h"
-#include "records/HistoryGrid.h"
-#include "records/HistoryModel.h"
+#include "widgets/HistoryGrid.h"
+#include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
 

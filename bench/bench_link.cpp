@@ -8,7 +8,7 @@
 #include "panels/HistoryArea.h"
 #include "panels/MessagePanel.h"
 #include "panels/TopBar.h"
-#include "platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "util/AgentSession.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "link/CallState.h"
 #include "link/LocalFiles.h"
-#include "records/EditCalledData.h"
-#include "records/ViewPhone.h"
+#include "dialogs/EditCalledData.h"
+#include "dialogs/ViewPhone.h"
 
 #include <QPointer>
 #include <QWidget>

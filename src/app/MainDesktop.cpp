@@ -3,7 +3,7 @@
 #include "app/Main.h"
 
 #include "app/HelpAddress.h"
-#include "app/KeyBinding.h"
+#include "widgets/KeyBinding.h"
 #include "app/WindowGeometry.h"
 #include "link/LinkClient.h"
 #include "panels/CallPanel.h"

@@ -9,7 +9,7 @@
 #include "panels/HistoryArea.h"
 #include "panels/TopBar.h"
 #include "platform/Clock.h"
-#include "records/EditCalledData.h"
+#include "dialogs/EditCalledData.h"
 #include "util/AgentSession.h"
 #include "util/Develop.h"
 

@@ -2,12 +2,12 @@
 // named control carries its name as objectName, inside the panel that owns it.
 #include "app/Main.h"
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 #include "panels/CallPanel.h"
 #include "panels/CustomerPanel.h"
 #include "panels/HistoryArea.h"
 #include "panels/MessagePanel.h"
-#include "panels/PanelParts.h"
+#include "widgets/PanelParts.h"
 #include "panels/TopBar.h"
 
 #include <QFrame>

@@ -1,13 +1,13 @@
 #include "app/Program.h"
 
-#include "app/Login.h"
+#include "dialogs/Login.h"
 #include "app/Main.h"
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
-#include "records/EditCalledData.h"
-#include "records/StatementCursor.h"
-#include "records/ViewPhone.h"
-#include "records/ViewPhone_Add.h"
+#include "dialogs/EditCalledData.h"
+#include "widgets/StatementCursor.h"
+#include "dialogs/ViewPhone.h"
+#include "dialogs/ViewPhone_Add.h"
 #include "util/AgentSession.h"
 #include "util/IniFile.h"
 

@@ -1,5 +1,5 @@
 // The memo area: the memo box and the list of ready-made phrases.
-#include "app/InputCommit.h"
+#include "widgets/InputCommit.h"
 #include "link/PhraseList.h"
 #include "panels/CallPanel.h"
 

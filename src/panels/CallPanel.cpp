@@ -2,14 +2,14 @@
 // timer, and the five call-control buttons.
 #include "panels/CallPanel.h"
 
-#include "app/BlinkLabel.h"
-#include "app/ResultButton.h"
-#include "app/Widgets.h"
+#include "widgets/BlinkLabel.h"
+#include "widgets/ResultButton.h"
+#include "widgets/Widgets.h"
 #include "link/ButtonRules.h"
 #include "link/CallState.h"
 #include "link/LinkClient.h"
 #include "link/LinkMessage.h"
-#include "panels/PanelParts.h"
+#include "widgets/PanelParts.h"
 #include "platform/Clock.h"
 #include "util/AgentSession.h"
 

@@ -1,6 +1,6 @@
 // Call results: the six result buttons and giving a result.
-#include "app/InputCommit.h"
-#include "app/ResultButton.h"
+#include "widgets/InputCommit.h"
+#include "widgets/ResultButton.h"
 #include "link/CallState.h"
 #include "link/LinkClient.h"
 #include "link/LinkMessage.h"

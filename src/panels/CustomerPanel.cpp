@@ -2,10 +2,10 @@
 // one-second clipboard capture and the key filters of the fields.
 #include "panels/CustomerPanel.h"
 
-#include "app/BlinkLabel.h"
-#include "app/Widgets.h"
+#include "widgets/BlinkLabel.h"
+#include "widgets/Widgets.h"
 #include "link/ButtonRules.h"
-#include "panels/PanelParts.h"
+#include "widgets/PanelParts.h"
 #include "util/Develop.h"
 
 #include <QApplication>

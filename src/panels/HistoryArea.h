@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/EditCalledData.h"
+#include "dialogs/EditCalledData.h"
 
 #include <QDate>
 #include <QPointer>

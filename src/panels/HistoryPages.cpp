@@ -1,10 +1,10 @@
 // The history area's pages and their filter bars.
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 #include "panels/HistoryArea.h"
-#include "panels/PanelParts.h"
-#include "panels/SideScrollBar.h"
-#include "records/HistoryGrid.h"
-#include "records/HistoryModel.h"
+#include "widgets/PanelParts.h"
+#include "widgets/SideScrollBar.h"
+#include "widgets/HistoryGrid.h"
+#include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
 
 #include <QComboBox>

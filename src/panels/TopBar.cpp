@@ -1,8 +1,8 @@
 #include "panels/TopBar.h"
 
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 #include "link/ButtonRules.h"
-#include "panels/PanelParts.h"
+#include "widgets/PanelParts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -7,13 +7,13 @@
 // window's connection hide the real ones for that session only, so the sample
 // data and other tests are never touched.
 #include "SandboxEnv.h"
-#include "platform/Clock.h"
-#include "platform/TestPlatform.h"
+#include "support/FixedClock.h"
+#include "support/TestPlatform.h"
 #include "records/Connection.h"
-#include "records/HistoryModel.h"
+#include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
-#include "records/ViewPhone.h"
-#include "records/ViewPhone_Add.h"
+#include "dialogs/ViewPhone.h"
+#include "dialogs/ViewPhone_Add.h"
 #include "util/TextCodec.h"
 
 #include <QAbstractItemModelTester>

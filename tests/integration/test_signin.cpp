@@ -2,7 +2,7 @@
 // against the sandbox company database and the phone simulator.
 #include "PhoneSim.h"
 #include "SandboxEnv.h"
-#include "app/Login.h"
+#include "dialogs/Login.h"
 #include "app/Main.h"
 #include "app/Program.h"
 #include "panels/CallPanel.h"
@@ -10,7 +10,7 @@
 #include "panels/HistoryArea.h"
 #include "panels/MessagePanel.h"
 #include "panels/TopBar.h"
-#include "platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "records/Connection.h"
 #include "records/DirectoryLookup.h"
 #include "records/RecordSet.h"

@@ -1,7 +1,7 @@
 // Window-wide keys bound to buttons: they work from any text box, only while
 // their button is enabled, do what a click does, and name themselves in the
 // button's tooltip.
-#include "app/KeyBinding.h"
+#include "widgets/KeyBinding.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,5 +1,5 @@
-#include "app/Login.h"
-#include "platform/TestPlatform.h"
+#include "dialogs/Login.h"
+#include "support/TestPlatform.h"
 #include "util/AgentSession.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "panels/CallPanel.h"
 #include "panels/CustomerPanel.h"
 #include "panels/MessagePanel.h"
-#include "platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "support/FileBytes.h"
 #include "support/OfflineConsole.h"
 #include "util/AgentSession.h"

@@ -2,11 +2,11 @@
 // sample data, for looking at the layout: run under a virtual screen, e.g.
 //   xvfb-run -s "-screen 0 1366x768x24" build/tools/window-shot/contacts-shot OUT-PREFIX
 // with the sandbox's env sourced. Writes OUT-PREFIX-book.png and OUT-PREFIX-editor.png.
-#include "platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "records/Connection.h"
-#include "records/HistoryModel.h"
-#include "records/ViewPhone.h"
-#include "records/ViewPhone_Add.h"
+#include "widgets/HistoryModel.h"
+#include "dialogs/ViewPhone.h"
+#include "dialogs/ViewPhone_Add.h"
 
 #include <QApplication>
 #include <QDir>

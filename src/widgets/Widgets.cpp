@@ -1,6 +1,6 @@
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 
-#include "app/SingleLineValidator.h"
+#include "widgets/SingleLineValidator.h"
 
 #include <QDateEdit>
 #include <QFrame>

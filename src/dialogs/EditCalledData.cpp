@@ -1,4 +1,4 @@
-#include "records/EditCalledData.h"
+#include "dialogs/EditCalledData.h"
 
 #include "platform/Platform.h"
 #include "util/TextCodec.h"

@@ -1,6 +1,6 @@
-#include "app/Login.h"
+#include "dialogs/Login.h"
 
-#include "app/SingleLineValidator.h"
+#include "widgets/SingleLineValidator.h"
 #include "platform/Platform.h"
 #include "records/DirectoryLookup.h"
 #include "util/AgentSession.h"

@@ -1,4 +1,4 @@
-#include "records/HistoryModel.h"
+#include "widgets/HistoryModel.h"
 
 #include "records/RecordSet.h"
 #include "util/Develop.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/HistoryModel.h"
+#include "widgets/HistoryModel.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "app/KeyBinding.h"
+#include "widgets/KeyBinding.h"
 
 #include <QAbstractButton>
 #include <QEvent>

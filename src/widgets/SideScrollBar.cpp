@@ -1,4 +1,4 @@
-#include "panels/SideScrollBar.h"
+#include "widgets/SideScrollBar.h"
 
 #include <QScrollBar>
 

@@ -1,7 +1,7 @@
-#include "panels/PanelParts.h"
+#include "widgets/PanelParts.h"
 
-#include "app/BlinkLabel.h"
-#include "app/Widgets.h"
+#include "widgets/BlinkLabel.h"
+#include "widgets/Widgets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

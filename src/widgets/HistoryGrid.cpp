@@ -1,4 +1,4 @@
-#include "records/HistoryGrid.h"
+#include "widgets/HistoryGrid.h"
 
 #include "records/RecordSet.h"
 

@@ -1,4 +1,4 @@
-#include "records/StatementCursor.h"
+#include "widgets/StatementCursor.h"
 
 #include "records/Connection.h"
 

@@ -1,4 +1,4 @@
-#include "platform/TestPlatform.h"
+#include "support/TestPlatform.h"
 
 // Installs itself for its lifetime.
 TestPlatform::TestPlatform() {

@@ -1,4 +1,4 @@
-#include "app/SingleLineValidator.h"
+#include "widgets/SingleLineValidator.h"
 
 #include "util/SingleLine.h"
 

@@ -1,4 +1,4 @@
-#include "app/BlinkLabel.h"
+#include "widgets/BlinkLabel.h"
 
 BlinkLabel::BlinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     m_timer.setInterval(kPhaseMs);

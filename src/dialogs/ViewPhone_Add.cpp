@@ -1,6 +1,6 @@
-#include "records/ViewPhone_Add.h"
+#include "dialogs/ViewPhone_Add.h"
 
-#include "app/ErrorReport.h"
+#include "widgets/ErrorReport.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "records/ContactRules.h"

@@ -1,4 +1,4 @@
-#include "app/ResultButton.h"
+#include "widgets/ResultButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,13 +1,13 @@
-#include "records/ViewPhone.h"
+#include "dialogs/ViewPhone.h"
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
-#include "records/HistoryGrid.h"
-#include "records/HistoryModel.h"
+#include "widgets/HistoryGrid.h"
+#include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
-#include "records/ViewPhone_Add.h"
+#include "dialogs/ViewPhone_Add.h"
 #include "records/XlsxExport.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/InputCommit.h"
+#include "widgets/InputCommit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
