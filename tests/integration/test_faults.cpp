@@ -187,7 +187,7 @@ private slots:
         CloseRequest::install(main);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QVERIFY(main->databaseReady());
+        QTRY_VERIFY_WITH_TIMEOUT(main->databaseReady(), 10000);
         const QPointer<TfmMain> window(main);
 
         // The request comes as soon as the first box is up.

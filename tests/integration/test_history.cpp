@@ -97,7 +97,8 @@ class TestHistory : public QObject {
         m_session.MyUCode = kAgent;
         auto main = std::make_unique<TfmMain>(m_session);
         main->show();
-        if (!QTest::qWaitForWindowExposed(main.get()) || !main->databaseReady())
+        if (!QTest::qWaitForWindowExposed(main.get()) ||
+            !QTest::qWaitFor([&main] { return main->databaseReady(); }, 10000))
             return nullptr;
         main->history().PageControl->setCurrentIndex(1);
         for (QDateEdit* from :

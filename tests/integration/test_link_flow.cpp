@@ -108,7 +108,7 @@ private slots:
         m_main = new TfmMain(m_session);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
-        QVERIFY(m_main->databaseReady());
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->databaseReady(), 10000);
     }
 
     void cleanupTestCase() {

@@ -15,15 +15,20 @@
 
 #include <sys/types.h>
 
-inline QString serverFolder() {
-    return qEnvironmentVariable("QUORVEL_SANDBOX_DIR") + QStringLiteral("/company");
+// The folder of one of the sandbox's servers: "company" or "directory".
+inline QString serverFolder(const QString& server = QStringLiteral("company")) {
+    return qEnvironmentVariable("QUORVEL_SANDBOX_DIR") + QLatin1Char('/') + server;
 }
 
-inline pid_t companyPid() {
-    QFile file(serverFolder() + QStringLiteral("/mariadbd.pid"));
+inline pid_t serverPid(const QString& server) {
+    QFile file(serverFolder(server) + QStringLiteral("/mariadbd.pid"));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return static_cast<pid_t>(file.readAll().trimmed().toLongLong());
+}
+
+inline pid_t companyPid() {
+    return serverPid(QStringLiteral("company"));
 }
 
 inline bool alive(pid_t pid) {
