@@ -198,7 +198,12 @@ private slots:
         HistoryArea& h = m.history();
         const QDate today = m_clock->now().date();
         const QString update = LinkMessage::make(QStringLiteral("updateresult")).toText();
-        auto shownRows = [&] { return h.G1_Called->model()->rowCount(); };
+        // The rows the grid shows once the window's connection has answered everything.
+        auto shownRows = [&] {
+            if (!QTest::qWaitFor([&m] { return !m.C1().busy(); }, 10000))
+                return -1;
+            return h.G1_Called->model()->rowCount();
+        };
         m_platform->messages.clear();
         auto writeRow = [&](const QDate& day) {
             return m_db.execute(
