@@ -723,7 +723,13 @@ void TestContacts::largeBook() {
                  u"WITH RECURSIVE seq (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 100000) "
                  u"SELECT CONCAT('010', LPAD(n, 8, '0')), CONCAT('고객', n), ELT(1 + n MOD 3, 'VIP고객', "
                  u"'재통화', '거래처'), '서울 마포구', IF(n MOD 2, '메모\r\n둘쨰날', '') FROM seq;"_s));
+    // The grid grows while the list still arrives; the counter speaks of the complete list.
+    int grownWhileLoading = 0;
+    connect(m_window->model(), &QAbstractItemModel::rowsInserted, this, [this, &grownWhileLoading] {
+        grownWhileLoading += m_window->records()->isLoading() ? 1 : 0;
+    });
     openWindow();
+    QVERIFY(grownWhileLoading > 0);
     QCOMPARE(m_window->lbCounter1->text(), u"1/100,000"_s);
     QCOMPARE(m_window->model()->rowCount(), 100000);
     m_window->G2->scrollToBottom();

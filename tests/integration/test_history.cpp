@@ -123,6 +123,13 @@ class TestHistory : public QObject {
         return main;
     }
 
+    // The server's thread id of the window's connection.
+    static qulonglong threadOf(TfmMain& main) {
+        RecordSet session(main.C1());
+        session.setSql(u"SELECT CONNECTION_ID();"_s);
+        return session.open() ? session.text(0, 0).toULongLong() : 0;
+    }
+
     // Waits until the window's connection has answered everything asked of it.
     static bool settled(TfmMain& main) {
         return QTest::qWaitFor([&main] { return !main.C1().busy(); }, 20000);
@@ -529,6 +536,75 @@ private slots:
         if (!records.isEmpty())
             expected << sets.at(records)->sql().remove(QRegularExpression(u"[\\s;]+$"_s));
         QCOMPARE(sent, expected);
+        QCOMPARE(platform.messages, QStringList());
+    }
+
+    // The result edit's change and the view read again reach the server in
+    // that order, each exactly once.
+    void resultEditReachesTheServerInOrder() {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        main->setEditCalledData(new TfmEditCalledData(main.get()));
+        const QString id = main->history().Q1_Called->value(u"Id"_s);
+        const qulonglong thread = threadOf(*main);
+        QVERIFY(ServerLog::start());
+        editCurrentRow(*main, [](TfmEditCalledData& dialog) {
+            dialog.mmNote->setPlainText(u"order check"_s);
+            dialog.bnOK->click();
+        });
+        const QStringList sent = ServerLog::statementsOf(thread);
+        ServerLog::stop();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0), u"UPDATE called SET note='order check' WHERE Id="_s + id);
+        QCOMPARE(sent.at(1), main->history().Q1_Called->sql().remove(QRegularExpression(u"[\\s;]+$"_s)));
+        QCOMPARE(platform.messages, QStringList());
+    }
+
+    // A view held up on the server (its table locked by another session)
+    // shows that it is reading, and 취소 or Esc in the grid ends the statement
+    // on the server; the rows shown before stay and the connection goes on.
+    void cancelEndsTheViewOnTheServer_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("취소") << false;
+        QTest::newRow("Esc in the grid") << true;
+    }
+    void cancelEndsTheViewOnTheServer() {
+        QFETCH(bool, byEscape);
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        HistoryArea& h = main->history();
+        const int rows = h.Q1_Called->rowCount();
+        QVERIFY(rows > 0);
+        const qulonglong thread = threadOf(*main);
+        const QString running =
+            u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=%1 AND COMMAND='Query';"_s.arg(thread);
+        Connection locker;
+        QVERIFY(SandboxEnv::openCompany(locker));
+        QVERIFY(locker.execute(u"LOCK TABLES called WRITE;"_s));
+
+        h.G1_CalledHeaderClick(1);
+        QTRY_COMPARE_WITH_TIMEOUT(scalar(running), u"1"_s, 10000);
+        auto* progress = h.G1_Called->parentWidget()->findChild<QWidget*>(u"pnLoading"_s);
+        QVERIFY(progress);
+        QTRY_VERIFY(progress->isVisible());
+        QCOMPARE(progress->findChild<QLabel*>(u"lbLoading"_s)->text(), u"불러오는 중… 0건"_s);
+        if (byEscape) {
+            h.G1_Called->setFocus();
+            QTest::keyClick(h.G1_Called, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(progress->findChild<QPushButton*>(u"bnLoadCancel"_s), Qt::LeftButton);
+        }
+        QVERIFY(!h.Q1_Called->isLoading());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(h.Q1_Called->rowCount(), rows);
+        QTRY_COMPARE_WITH_TIMEOUT(scalar(running), u"0"_s, 10000);
+        QVERIFY(locker.execute(u"UNLOCK TABLES;"_s));
+
+        main->history().QueryCalled();
+        QVERIFY(settled(*main));
+        QCOMPARE(h.Q1_Called->rowCount(), rows);
         QCOMPARE(platform.messages, QStringList());
     }
 
