@@ -203,6 +203,7 @@ int main(int argc, char** argv) {
             ::kill(pid, SIGCONT);
             resumed = true;
         });
+        waitMs(300); // SIGSTOP reaches the server's threads asynchronously
         records.setSql(u"SELECT COUNT(*) FROM called;"_s);
         if (queued) {
             records.load();
