@@ -193,6 +193,11 @@ int main(int argc, char** argv) {
     // (b) The server paused while a statement waits; once per side.
     records.close();
     for (const bool queued : {true, false}) {
+        // Both sides meet the pause on an open session (the other side's
+        // time-out may have closed it).
+        records.setSql(u"SELECT 1;"_s);
+        records.open();
+        records.close();
         const pid_t pid = companyPid();
         probe.start();
         waitMs(100);
