@@ -42,7 +42,8 @@ void ApplyResultCaptionsToEditDialog(TfmEditCalledData* dialog, const QStringLis
 }
 
 void onReqData(TfmMain& m, const QJsonObject& msg) {
-    m.customer().setCustomer(AddToHiphone(field(msg, 2)), // its change runs ButtonsEnabled
+    // Hyphens go where the shown digits put them.
+    m.customer().setCustomer(AddToHiphone(ShownNumber(field(msg, 2))), // its change runs ButtonsEnabled
                              {field(msg, 3), field(msg, 4), field(msg, 5), field(msg, 6)});
 }
 
@@ -50,6 +51,7 @@ void onOffHook(TfmMain& m, const QJsonObject&) {
     m.call().clearMemo();
     m.call().SetCallStatus(csCalling);
     m.ButtonsEnabled();
+    m.call().focusMemoForCall();
 }
 
 void onConnect(TfmMain& m, const QJsonObject&) {

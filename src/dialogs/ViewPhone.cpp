@@ -143,6 +143,7 @@ void TfmViewPhone::showEvent(QShowEvent* event) {
 
 void TfmViewPhone::FormShow() {
     m_sort = ContactRules::Sort{};
+    HistoryGrid::showSort(G2, m_model->columns(), m_sort.key, m_sort.direction);
     Query();
 }
 
@@ -170,6 +171,7 @@ void TfmViewPhone::G2HeaderClick(int column) {
     if (column < 0 || column >= static_cast<int>(columns.size()))
         return;
     m_sort = ContactRules::afterHeaderClick(m_sort, column, columns[static_cast<std::size_t>(column)].field);
+    HistoryGrid::showSort(G2, columns, m_sort.key, m_sort.direction);
     Query();
 }
 
@@ -283,8 +285,12 @@ void TfmViewPhone::pnSaveToExcelClick() {
         const WaitCursor wait;
         error = XlsxExport::write(path, table);
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         Platform::instance().showMessage(this, error);
+        return;
+    }
+    Platform::instance().showMessage(
+        this, u"엑셀 파일을 저장했습니다.\n%1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
 void TfmViewPhone::hideEvent(QHideEvent* event) {

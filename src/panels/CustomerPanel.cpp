@@ -6,7 +6,9 @@
 #include "widgets/Widgets.h"
 #include "link/ButtonRules.h"
 #include "widgets/PanelParts.h"
+#include "platform/Platform.h"
 #include "util/Develop.h"
+#include "widgets/InputLineEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -102,11 +104,15 @@ CustomerPanel::CustomerPanel(QWidget* parent) : QFrame(parent) {
         lb[static_cast<size_t>(n - 1)]->installEventFilter(filter);
         et[static_cast<size_t>(n - 1)]->installEventFilter(filter);
     }
-    // The number field takes digits only: no input method composes into it.
+    // The number field takes digits only: no input method composes into it,
+    // and what arrives otherwise (input-method text, a paste from the menu, a
+    // drop) keeps its digits only, as typed keys do.
     et[0]->setAttribute(Qt::WA_InputMethodEnabled, false);
     et[0]->setInputMethodHints(Qt::ImhDigitsOnly);
+    static_cast<InputLineEdit*>(et[0])->setInputRule(NumberKeys);
     connect(et[0], &QLineEdit::textChanged, this, &CustomerPanel::et1Change);
     connect(tmClipborad, &QTimer::timeout, this, &CustomerPanel::tmClipboradTimer);
+    connect(bnCopyNumber, &QPushButton::clicked, this, &CustomerPanel::bnCopyNumberClick);
     connect(bnClearNumber, &QPushButton::clicked, this, &CustomerPanel::bnClearNumberClick);
     connect(bnViewPhone, &QPushButton::clicked, this, &CustomerPanel::viewPhoneClicked);
 }
@@ -156,13 +162,25 @@ void CustomerPanel::buildLayout() {
 }
 
 void CustomerPanel::setCustomer(const QString& number, const QStringList& infos) {
-    et[0]->setText(number); // its change handler asks for the button rule
+    setNumber(number); // its change handler asks for the button rule
+    // The texts stay whole, line breaks included; the boxes draw a break as a blank.
     for (int i = 1; i < 5; ++i)
         et[static_cast<size_t>(i)]->setText(infos.value(i - 1));
 }
 
 void CustomerPanel::setNumber(const QString& number) {
-    et[0]->setText(number);
+    // What the field cannot show would be dialled unseen.
+    et[0]->setText(ShownNumber(number));
+}
+
+void CustomerPanel::bnCopyNumberClick() {
+    const QString digits = TransNumber(QApplication::clipboard()->text()); // as the capture takes it
+    if (digits.isEmpty()) {
+        Platform::instance().showMessage(window(), QStringLiteral("클립보드에 전화번호가 없습니다.\n"
+                                                                  "전화번호를 복사한 뒤 다시 누르세요."));
+        return;
+    }
+    setNumber(AddToHiphone(digits));
 }
 
 QString CustomerPanel::number() const {
@@ -266,8 +284,7 @@ void CustomerPanel::ClearInfor() {
 }
 
 bool CustomerPanel::et1KeyPress(QChar key) {
-    const char16_t c = key.unicode();
-    const bool accepted = (c >= u'0' && c <= u'9') || c == 8 || c == 16;
+    const bool accepted = IsNumberKey(key);
     if (accepted)
         ClearLabel();
     return accepted;

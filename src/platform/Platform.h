@@ -19,6 +19,9 @@ public:
     // next event is handled while the agent reads. Notices appear one after
     // another, in the order given.
     virtual void notify(QWidget* parent, const QString& text) = 0;
+    // A short note beside `anchor` that goes away by itself and takes no
+    // answer: that something asked for was done.
+    virtual void showNote(QWidget* anchor, const QString& text) = 0;
     // A question box with Yes and Cancel; true only for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The open-file dialog; empty when cancelled.

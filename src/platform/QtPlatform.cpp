@@ -2,6 +2,7 @@
 
 #include "platform/BoxText.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -9,8 +10,24 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
+
+// The buttons say what they do in Korean whatever translation is loaded: a
+// question is answered 예 or 아니오 (the second still cancels, as Esc does).
+void nameButtons(QMessageBox* box) {
+    static const struct {
+        QMessageBox::StandardButton button;
+        const char16_t* caption;
+    } kCaptions[] = {{QMessageBox::Ok, u"확인"}, {QMessageBox::Yes, u"예"}, {QMessageBox::Cancel, u"아니오"}};
+    const bool question = box->standardButtons().testFlag(QMessageBox::Yes);
+    for (const auto& c : kCaptions) {
+        if (QAbstractButton* b = box->button(c.button))
+            b->setText(c.button == QMessageBox::Cancel && !question ? QStringLiteral("취소")
+                                                                    : QString::fromUtf16(c.caption));
+    }
+}
 
 // A box on the heap: the window it belongs to may be closed and deleted while
 // it is open (a close request), and then takes the box with it. A box on the
@@ -28,6 +45,7 @@ QMessageBox* makeBox(QMessageBox::Icon icon, const QString& text, QMessageBox::S
     box->setText(fitted.shown);
     if (fitted.cut)
         box->setDetailedText(text);
+    nameButtons(box);
     return box;
 }
 
@@ -86,6 +104,12 @@ void QtPlatform::showMessage(QWidget* parent, const QString& text) {
 void QtPlatform::notify(QWidget* parent, const QString& text) {
     g_notices.append({parent, parent != nullptr, text});
     showNextNotice();
+}
+
+void QtPlatform::showNote(QWidget* anchor, const QString& text) {
+    constexpr int kNoteMs = 4000;
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
+    QToolTip::showText(at, text, anchor, QRect(), kNoteMs);
 }
 
 bool QtPlatform::confirm(QWidget* parent, const QString& text) {
