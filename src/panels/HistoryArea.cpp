@@ -68,7 +68,7 @@ void HistoryArea::resetPeriods() {
 
     Key_Called_Sort = QStringLiteral("Id");
     Id_Called_Sort = QStringLiteral("ASC");
-    HistoryGrid::showSort(G1_Called, historyModel(0)->columns(), Key_Called_Sort, Id_Called_Sort);
+    HistoryGrid::showSort(G1_Called, historyModel(HistoryView::Called)->columns(), Key_Called_Sort, Id_Called_Sort);
     for (TPage& p : Page)
         p = TPage{};
 
