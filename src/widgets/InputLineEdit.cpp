@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QValidator>
 
@@ -51,6 +52,12 @@ template <typename F> void InputLineEdit::asAgent(F&& apply) {
 }
 
 void InputLineEdit::keyPressEvent(QKeyEvent* event) {
+    // Undo and redo bring back text that was there before, the program's own
+    // included; they insert nothing new.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     asAgent([&] { QLineEdit::keyPressEvent(event); });
 }
 

@@ -114,6 +114,12 @@ private slots:
         et5->end(false);
         QTest::keyClick(et5, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(et5->text(), note + u" 추가"_s);
+        // Typed over and taken back: the whole text returns.
+        et5->selectAll();
+        QTest::keyClick(et5, Qt::Key_X);
+        QCOMPARE(et5->text(), u"x"_s);
+        QTest::keyClick(et5, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(et5->text(), note + u" 추가"_s);
     }
 
     // The number field keeps only digits of what arrives by the input method,
