@@ -145,6 +145,8 @@ void TfmMain::FormResize() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+    // No failure box waits for a window that is going.
+    Platform::instance().windowClosing(this);
     if (FormClose())
         event->accept();
     else
