@@ -624,7 +624,9 @@ void TestContacts::exportWorkbook() {
     QCOMPARE(m_platform->saveDialogProposals.last(),
              QDir::toNativeSeparators(m_work.filePath(u"연락처_20240307.xlsx"_s)));
     QCOMPARE(m_platform->saveDialogFilters.last(), u"Excel 통합 문서 (*.xlsx)"_s);
-    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+    // The confirmation names the file; everything fitted as it was.
+    QCOMPARE(m_platform->messages,
+             QStringList{u"엑셀 파일을 저장했습니다.\n%1"_s.arg(QDir::toNativeSeparators(path))});
 
     QProcess python;
     python.start(u"/usr/bin/python3"_s,
