@@ -121,6 +121,10 @@ std::optional<Content> read(const QString& path, QString* error) {
 }
 
 bool write(const QString& path, const QString& text, Encoding encoding, QString* error) {
+    return writeBytes(path, encode(text, encoding), error);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -131,7 +135,6 @@ bool write(const QString& path, const QString& text, Encoding encoding, QString*
     // buffered write that fails (a full disk) would otherwise only show at a
     // point the commit does not look at, and the cut file would replace the
     // old one. On any failure the temporary file goes and the old one stays.
-    const QByteArray bytes = encode(text, encoding);
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = fileError(kCannotWrite, path, file);
