@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CallStatus.h"
+#include "link/PhraseList.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -113,4 +114,6 @@ private:
     const AgentSession& m_session;
     std::function<QString()> m_number;
     QDateTime m_callSince; // when the call state last changed (call timer)
+    // The phrase list's items as keys, so the add rule is a lookup per keystroke.
+    PhraseList::Index m_phraseIndex;
 };
