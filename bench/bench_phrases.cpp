@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
             QElapsedTimer timer;
             timer.start();
             index.assign(phrases);
+            index.finishBuild();
             const double built = ms(timer);
             timer.restart();
             QStringList copy = phrases; // what the combo box's items cost to gather

@@ -18,11 +18,19 @@ bool canAdd(const QStringList& phrases, const QString& memo);
 
 // The phrases as collation keys (the agent's locale, letter case ignored)
 // and as case-folded texts, each with how often it is in the list, so that
-// the add rule costs a lookup per keystroke whatever the list's size.
+// the add rule costs a lookup per keystroke whatever the list's size. The
+// keys of a big list can be made a slice at a time (buildSome), so that its
+// start does not hold up the window; until then the phrases without a key are
+// compared one by one, as before.
 class Index {
 public:
     Index();
+    // Takes the phrases; their keys follow with buildSome, or at once with finishBuild.
     void assign(const QStringList& phrases);
+    // Makes the keys of up to `count` more phrases; true once every phrase has one.
+    bool buildSome(qsizetype count);
+    void finishBuild() { buildSome(m_pending.size()); }
+    bool built() const { return m_next >= m_pending.size(); }
     void add(const QString& phrase);
     void remove(const QString& phrase);
     // What canAdd(phrases, memo) says for the phrases in the index.
@@ -35,6 +43,8 @@ private:
     QCollator m_collator;
     std::map<QCollatorSortKey, int, KeyLess> m_keys;
     QHash<QString, int> m_folded;
+    QStringList m_pending; // the assigned phrases; those from m_next on have no key yet
+    qsizetype m_next = 0;
 };
 
 // The phrases of a file's text: one per line (CR LF, CR or LF), text after the

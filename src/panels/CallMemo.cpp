@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 void CallPanel::connectMemoArea() {
     connect(mmCall, &QPlainTextEdit::textChanged, this, &CallPanel::mmCallChange);
@@ -28,9 +29,16 @@ void CallPanel::setPhrases(const QStringList& phrases) {
     cbCall->clear();
     cbCall->addItems(phrases);
     m_phraseIndex.assign(phrases);
+    buildPhraseIndex();
     cbCall->setCurrentIndex(-1);
     bnDeleteToCall->setEnabled(false);
     mmCallChange();
+}
+
+void CallPanel::buildPhraseIndex() {
+    // A slice at a time, so that a big phrase file does not hold up the start.
+    if (!m_phraseIndex.buildSome(20000))
+        QTimer::singleShot(0, this, &CallPanel::buildPhraseIndex);
 }
 
 void CallPanel::mmCallChange() {

@@ -105,6 +105,7 @@ private:
     void buildMemoArea();
     void buildResultRow();
     void connectMemoArea();
+    void buildPhraseIndex();
     void showCallStatus(TCallStatus status);
     void SendLink(const LinkMessage& message);
     BlinkLabel* callMark() const;

@@ -170,6 +170,11 @@ private slots:
         // The index of the same phrases answers the same with a lookup.
         PhraseList::Index index;
         index.assign(phrases);
+        QCOMPARE(index.canAdd(memo), canAdd); // no key made yet
+        index.buildSome(1);
+        QCOMPARE(index.canAdd(memo), canAdd); // some keys made
+        index.finishBuild();
+        QVERIFY(index.built());
         QCOMPARE(index.canAdd(memo), canAdd);
     }
 
@@ -178,6 +183,7 @@ private slots:
     void phraseIndexFollowsTheList() {
         PhraseList::Index index;
         index.assign({QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("똠")});
+        index.buildSome(1);
         QVERIFY(!index.canAdd(QStringLiteral("똠")));
         index.remove(QStringLiteral("a"));
         QVERIFY(!index.canAdd(QStringLiteral("a")));
