@@ -277,16 +277,13 @@ void TfmViewPhone::pnSaveToExcelClick() {
     table.rowCount = m_model->rowCount();
     table.cell = [this](int row, int column) { return m_model->fullText(row, column); };
     QString error;
+    XlsxExport::Written written;
     {
         const WaitCursor wait;
-        error = XlsxExport::write(path, table);
+        error = XlsxExport::write(path, table, &written);
     }
-    if (!error.isEmpty()) {
-        Platform::instance().showMessage(this, error);
-        return;
-    }
-    Platform::instance().showMessage(
-        this, u"엑셀 파일을 저장했습니다.\n%1"_s.arg(QDir::toNativeSeparators(path)));
+    // A failure names its cause; a success names the file and what did not fit as it was.
+    Platform::instance().showMessage(this, error.isEmpty() ? XlsxExport::doneText(path, written) : error);
 }
 
 void TfmViewPhone::hideEvent(QHideEvent* event) {

@@ -22,6 +22,10 @@ void TestPlatform::showNote(QWidget*, const QString& text) {
     notes << text;
 }
 
+void TestPlatform::windowClosing(QWidget* window) {
+    closingWindows << window;
+}
+
 bool TestPlatform::confirm(QWidget*, const QString& text) {
     questions << text;
     return nextConfirmAnswers.isEmpty() ? true : nextConfirmAnswers.takeFirst();

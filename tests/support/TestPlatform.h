@@ -17,6 +17,8 @@ public:
     void notify(QWidget* parent, const QString& text) override;
     // Recorded in `notes`.
     void showNote(QWidget* anchor, const QString& text) override;
+    // Recorded in `closingWindows`.
+    void windowClosing(QWidget* window) override;
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
@@ -30,6 +32,7 @@ public:
     QStringList notices;
     // The short notes that go away by themselves.
     QStringList notes;
+    QList<QWidget*> closingWindows;
     QList<QUrl> openedUrls;
     QStringList fileDialogStartDirs;
     QStringList fileDialogFilters;
