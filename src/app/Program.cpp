@@ -2,6 +2,7 @@
 
 #include "dialogs/Login.h"
 #include "app/Main.h"
+#include "app/Translations.h"
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "dialogs/EditCalledData.h"
@@ -62,6 +63,8 @@ void ApplyConsoleFont(QApplication& app) {
 
 int RunProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Quorvel"));
+    if (!LoadQtKorean(app))
+        qWarning("Qt's Korean translation (qtbase_ko.qm) was not found; Qt's own dialogs stay in English");
     ApplyConsoleFont(app);
     StatementCursor::install();
 

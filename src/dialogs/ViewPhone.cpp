@@ -143,6 +143,7 @@ void TfmViewPhone::showEvent(QShowEvent* event) {
 
 void TfmViewPhone::FormShow() {
     m_sort = ContactRules::Sort{};
+    HistoryGrid::showSort(G2, m_model->columns(), m_sort.key, m_sort.direction);
     Query();
 }
 
@@ -166,6 +167,7 @@ void TfmViewPhone::G2HeaderClick(int column) {
     if (column < 0 || column >= static_cast<int>(columns.size()))
         return;
     m_sort = ContactRules::afterHeaderClick(m_sort, column, columns[static_cast<std::size_t>(column)].field);
+    HistoryGrid::showSort(G2, columns, m_sort.key, m_sort.direction);
     Query();
 }
 

@@ -4,11 +4,34 @@
 #include "panels/CallPanel.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
+namespace {
+
+// Ctrl+Tab writes a tab into the memo, where Tab moves the focus on.
+class MemoTabKey : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+                static_cast<QPlainTextEdit*>(watched)->insertPlainText(QStringLiteral("\t"));
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void CallPanel::connectMemoArea() {
+    mmCall->setTabChangesFocus(true);
+    mmCall->installEventFilter(new MemoTabKey(mmCall));
     connect(mmCall, &QPlainTextEdit::textChanged, this, &CallPanel::mmCallChange);
     connect(bnAddToCall, &QPushButton::clicked, this, &CallPanel::bnAddToCallClick);
     connect(bnDeleteToCall, &QPushButton::clicked, this, &CallPanel::bnDeleteToCallClick);

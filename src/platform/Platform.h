@@ -21,6 +21,9 @@ public:
     // the same window is counted there instead ("같은 오류 12건"), and only a
     // bounded number wait.
     virtual void notify(QWidget* parent, const QString& text) = 0;
+    // A short note beside `anchor` that goes away by itself and takes no
+    // answer: that something asked for was done.
+    virtual void showNote(QWidget* anchor, const QString& text) = 0;
     // `window` is closing: its waiting notices and the one shown go, and no
     // notice is taken for it any more.
     virtual void windowClosing(QWidget* window) = 0;

@@ -3,6 +3,7 @@
 #include "platform/BoxText.h"
 #include "platform/NoticeQueue.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -11,8 +12,24 @@
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
+
+// The buttons say what they do in Korean whatever translation is loaded: a
+// question is answered 예 or 아니오 (the second still cancels, as Esc does).
+void nameButtons(QMessageBox* box) {
+    static const struct {
+        QMessageBox::StandardButton button;
+        const char16_t* caption;
+    } kCaptions[] = {{QMessageBox::Ok, u"확인"}, {QMessageBox::Yes, u"예"}, {QMessageBox::Cancel, u"아니오"}};
+    const bool question = box->standardButtons().testFlag(QMessageBox::Yes);
+    for (const auto& c : kCaptions) {
+        if (QAbstractButton* b = box->button(c.button))
+            b->setText(c.button == QMessageBox::Cancel && !question ? QStringLiteral("취소")
+                                                                    : QString::fromUtf16(c.caption));
+    }
+}
 
 // Puts text into a box, cut to what fits on its screen (the whole text under
 // the details when anything was cut).
@@ -36,6 +53,7 @@ QMessageBox* makeBox(QMessageBox::Icon icon, const QString& text, QMessageBox::S
     // Statements and file names are shown as they are, never read as markup.
     box->setTextFormat(Qt::PlainText);
     setBoxText(box, text);
+    nameButtons(box);
     return box;
 }
 
@@ -114,6 +132,12 @@ void QtPlatform::notify(QWidget* parent, const QString& text) {
         g_notices.shown())
         setBoxText(g_noticeShown, NoticeQueue::shownText(*g_notices.shown()));
     showNextNotice();
+}
+
+void QtPlatform::showNote(QWidget* anchor, const QString& text) {
+    constexpr int kNoteMs = 4000;
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
+    QToolTip::showText(at, text, anchor, QRect(), kNoteMs);
 }
 
 void QtPlatform::windowClosing(QWidget* window) {

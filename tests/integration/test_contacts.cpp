@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -274,6 +275,11 @@ void TestContacts::listColumnsCounterAndSorts() {
         for (int r = 0; r < 3; ++r)
             names << cell(r, 2);
         QCOMPARE(m_window->records()->sql() + names.join(u','), step.sql + step.names.join(u','));
+        // The header's arrow shows the order in force.
+        QVERIFY(grid->horizontalHeader()->isSortIndicatorShown());
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), step.column);
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(),
+                 step.sql.contains(u"desc"_s) ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
 
     // Closing releases the rows; reopening starts again by Id ascending.
@@ -371,6 +377,29 @@ void TestContacts::addValidationAndNumberKeys() {
         QVERIFY(editor->bnDeleteGroup->isEnabled());
         QTest::keyClick(number, Qt::Key_Backspace); // 9 characters again
         QVERIFY(!editor->bnOK->isEnabled());
+
+        // Text from the input method (Hangul typed in Korean mode) keeps its
+        // digits only, as typed keys do.
+        for (const QString& committed : {u"가나"_s, u"7똠-8"_s}) {
+            QInputMethodEvent im;
+            im.setCommitString(committed);
+            QApplication::sendEvent(number, &im);
+        }
+        QCOMPARE(number->text(), u"01012345678"_s);
+        // Tab and Shift+Tab move on as in every other box.
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(editor->focusWidget(), editor->etName);
+        QTest::keyClick(editor->etName, Qt::Key_Backtab);
+        QCOMPARE(editor->focusWidget(), number);
+        QCOMPARE(number->text(), u"01012345678"_s);
+    });
+    // Esc in the number box closes the editor, as in every other box.
+    throughEditor(m_window->bnAdd, [](TfmViewPhone_Add* editor) {
+        editor->etNumber->setFocus();
+        QTest::keyClick(editor->etNumber, Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(editor->etNumber->text(), u"010"_s);
     });
     QVERIFY(book().isEmpty());
 }

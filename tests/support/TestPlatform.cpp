@@ -18,6 +18,10 @@ void TestPlatform::notify(QWidget*, const QString& text) {
     notices << text;
 }
 
+void TestPlatform::showNote(QWidget*, const QString& text) {
+    notes << text;
+}
+
 void TestPlatform::windowClosing(QWidget* window) {
     closingWindows << window;
 }

@@ -15,6 +15,8 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     // Recorded in `messages` like a box, and in `notices`.
     void notify(QWidget* parent, const QString& text) override;
+    // Recorded in `notes`.
+    void showNote(QWidget* anchor, const QString& text) override;
     // Recorded in `closingWindows`.
     void windowClosing(QWidget* window) override;
     bool confirm(QWidget* parent, const QString& text) override;
@@ -28,6 +30,8 @@ public:
     QStringList questions;
     // The messages that were shown without waiting for an answer.
     QStringList notices;
+    // The short notes that go away by themselves.
+    QStringList notes;
     QList<QWidget*> closingWindows;
     QList<QUrl> openedUrls;
     QStringList fileDialogStartDirs;

@@ -93,6 +93,15 @@ private slots:
     }
 
     // The whole text on the wire, members in order, U+0010 written as an escape.
+    // The counter under "메시지": the size and, for a message, the kind it goes as.
+    void counterText() {
+        QCOMPARE(TextMessage::counterText(0), QStringLiteral("0"));
+        QCOMPARE(TextMessage::counterText(1), QStringLiteral("1 · SMS"));
+        QCOMPARE(TextMessage::counterText(140), QStringLiteral("140 · SMS"));
+        QCOMPARE(TextMessage::counterText(141), QStringLiteral("141 · LMS"));
+        QCOMPARE(TextMessage::counterText(2000), QStringLiteral("2000 · LMS"));
+    }
+
     void wireText() {
         QCOMPARE(
             TextMessage::smsRequest(QStringLiteral("A1001"), QStringLiteral("02-123-4567"),
