@@ -8,7 +8,6 @@
 #include "panels/MessagePanel.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
-#include "records/RecordSet.h"
 #include "util/AgentSession.h"
 
 #include <QApplication>
@@ -80,7 +79,16 @@ void TfmMain::ApplyFirstGeometry() {
 }
 
 void TfmMain::FormShow() {
-    m_databaseReady = connectDatabase();
+    // Until the company database answers, the buttons follow the rule with the
+    // phone logged out; the connect runs beside the window.
+    m_call->SetCallStatus(csNone);
+    ButtonsEnabled();
+    connectCompanyAsync(*m_c1, m_session.MyHost, this, [this](bool ok) { databaseAnswered(ok); });
+}
+
+void TfmMain::databaseAnswered(bool ok) {
+    m_databaseReady = ok;
+    m_databaseAnswered = true;
     if (!m_databaseReady) {
         // An unreachable company server shows nothing and the link is not
         // started; the buttons still follow the rule (phone logged out).
@@ -98,11 +106,6 @@ void TfmMain::FormShow() {
     m_call->SetCallStatus(csNone);
     ButtonsEnabled();
     m_call->focusMemo();
-}
-
-bool TfmMain::connectDatabase() {
-    RecordSet temp(*m_c1);
-    return connectCompany(*m_c1, m_session.MyHost, temp);
 }
 
 void TfmMain::CreateFolder() {

@@ -61,6 +61,8 @@ public:
     // Runs the first-showing steps at most once.
     bool shownOnce() const { return m_shown; }
     bool databaseReady() const { return m_databaseReady; }
+    // The company database has answered the first showing's connect, either way.
+    bool databaseAnswered() const { return m_databaseAnswered; }
     // The settings file, formed anew from CurDir each time.
     QString settingsPath() const;
 
@@ -116,7 +118,8 @@ private:
     void connectPanels();
     void bindKeys();
     void setLeftMinimumWidth(int width);
-    bool connectDatabase();
+    // The rest of the first showing, once the company database has answered.
+    void databaseAnswered(bool ok);
 
     AgentSession& m_session;
     CallState m_state;
@@ -133,6 +136,7 @@ private:
     LocalLists m_lists;
     bool m_shown = false;
     bool m_databaseReady = false;
+    bool m_databaseAnswered = false;
     // The right panel's width as stored and as first shown; the stored width
     // is kept unless the agent moved the splitter.
     int m_storedRightWidth = 0;

@@ -89,6 +89,9 @@ TfmLogin::TfmLogin(AgentSession& session, QWidget* parent) : QDialog(parent), m_
     bnOK->setDefault(true);
     layout->addWidget(m_buttonRow);
 
+    m_lookup = new DirectoryLookup(this);
+    connect(m_lookup, &DirectoryLookup::answered, this, &TfmLogin::lookupAnswered);
+
     connect(bnOK, &QPushButton::clicked, this, &TfmLogin::bnOKClick);
     connect(bnCancel, &QPushButton::clicked, this, &TfmLogin::bnCancelClick);
 }
@@ -114,7 +117,21 @@ void TfmLogin::bnOKClick() {
         return;
     }
 
-    const DirectoryAnswer answer = LookUpAgent(etId->text(), etPassword->text(), etPhone->text());
+    // The directory answers beside the dialog; meanwhile OK says that it is
+    // checking and 취소 stops the check.
+    setChecking(true);
+    m_lookup->start(etId->text(), etPassword->text(), etPhone->text());
+}
+
+void TfmLogin::setChecking(bool checking) {
+    bnOK->setEnabled(!checking);
+    bnOK->setText(checking ? QStringLiteral("확인 중…") : QStringLiteral("확인"));
+    for (QLineEdit* field : {etId, etPassword, etPhone})
+        field->setReadOnly(checking);
+}
+
+void TfmLogin::lookupAnswered(const DirectoryAnswer& answer) {
+    setChecking(false);
     switch (answer.outcome) {
     case DirectoryAnswer::Found:
         m_session.MyHost = answer.ip;
@@ -133,5 +150,10 @@ void TfmLogin::bnOKClick() {
 }
 
 void TfmLogin::bnCancelClick() {
+    if (m_lookup->isRunning()) {
+        m_lookup->cancel();
+        setChecking(false);
+        return;
+    }
     reject();
 }

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <optional>
 
+class DirectoryLookup;
 class QCheckBox;
+struct DirectoryAnswer;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -35,7 +37,9 @@ public:
     QPushButton* bnOK = nullptr;
     QPushButton* bnCancel = nullptr;
 
+    // Checks the fields, then asks the directory; the answer comes later.
     void bnOKClick();
+    // Stops a check under way, or else closes the dialog.
     void bnCancelClick();
 
 protected:
@@ -43,6 +47,9 @@ protected:
 
 private:
     void FormShow();
+    void setChecking(bool checking);
+    void lookupAnswered(const DirectoryAnswer& answer);
     AgentSession& m_session;
+    DirectoryLookup* m_lookup = nullptr;
     QWidget* m_buttonRow = nullptr;
 };

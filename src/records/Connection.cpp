@@ -73,27 +73,28 @@ bool Connection::isQuery(const QString& sql) {
     return select.match(sql).hasMatch();
 }
 
-Connection::Connection() = default;
-
-Connection::~Connection() {
-    close();
+bool Connection::isInterrupted(unsigned int errorNumber) {
+    return errorNumber == 1317; // ER_QUERY_INTERRUPTED
 }
 
+
 bool Connection::open(const Settings& settings) {
+    if (refuseWhileQueued())
+        return false;
     close();
     m_settings = settings;
     m_reconnectable = connect();
     return m_reconnectable;
 }
 
-bool Connection::connect() {
+MYSQL* Connection::newHandle() {
     const Settings& settings = m_settings;
     m_lastError.clear();
     m_lastErrno = 0;
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
         m_lastError = DbErrorText::outOfMemory();
-        return false;
+        return nullptr;
     }
     // The character set is set before connecting so that the whole session,
     // including error texts, speaks code page 949.
@@ -107,7 +108,16 @@ bool Connection::connect() {
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     const unsigned int noLocalFiles = 0;
     mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+    // The non-blocking calls need their context; the blocking ones still work.
+    mysql_options(mysql, MYSQL_OPT_NONBLOCK, nullptr);
+    return mysql;
+}
 
+bool Connection::connect() {
+    const Settings& settings = m_settings;
+    MYSQL* mysql = newHandle();
+    if (!mysql)
+        return false;
     const QByteArray host = settings.host.toUtf8();
     const QByteArray user = settings.user.toUtf8();
     const QByteArray password = settings.password.toUtf8();
@@ -126,10 +136,23 @@ bool Connection::connect() {
 
 void Connection::close() {
     m_reconnectable = false;
+    abandonAll(true);
+    closeHandle();
+}
+
+void Connection::closeHandle() {
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+}
+
+bool Connection::refuseWhileQueued() {
+    if (!busy())
+        return false;
+    m_lastError = QStringLiteral("앞의 데이터베이스 작업이 아직 끝나지 않았습니다.");
+    m_lastErrno = 0;
+    return true;
 }
 
 bool Connection::ensureOpen() {
@@ -148,8 +171,7 @@ bool Connection::ensureOpen() {
     if (!runSessionStatements()) {
         const QString error = m_lastError;
         const unsigned int number = m_lastErrno;
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
+        closeHandle();
         m_lastError = error;
         m_lastErrno = number;
         return false;
@@ -174,10 +196,7 @@ bool Connection::runSessionStatements() {
 bool Connection::dropIfLost() {
     if (!isConnectionLost(m_lastErrno))
         return false;
-    if (m_mysql) {
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
-    }
+    closeHandle();
     return true;
 }
 
@@ -189,7 +208,7 @@ bool Connection::send(const QString& sql) {
         m_lastErrno = 0;
         return false;
     }
-    if (!ensureOpen())
+    if (refuseWhileQueued() || !ensureOpen())
         return false;
     const QByteArray bytes = TextCodec::toCp949(sql);
     if (mysql_real_query(m_mysql, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
@@ -259,4 +278,9 @@ bool connectCompany(Connection& connection, const QString& host, RecordSet& temp
     // A reconnect after a lost session sets the session up the same way.
     connection.setSessionStatements(Statements::sessionStatements());
     return true;
+}
+
+void connectCompanyAsync(Connection& connection, const QString& host, QObject* context, Connection::Done done) {
+    connection.openAsync(Connection::companySettings(host), Statements::sessionStatements(), context,
+                         std::move(done));
 }

@@ -1,19 +1,43 @@
 #pragma once
 
+#include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 
-struct st_mysql; // MYSQL of MariaDB Connector/C; kept out of this header
+struct st_mysql;     // MYSQL of MariaDB Connector/C; kept out of this header
+struct st_mysql_res; // MYSQL_RES
 
+class MysqlWait;
 class RecordSet;
 
 // One MySQL connection in the "euckr" character set. Every statement is sent as
 // code page 949 bytes; text that code page 949 cannot carry is refused before
 // anything is sent, so nothing is ever stored as "?".
-class Connection {
+//
+// Statements run beside the window: the client library's non-blocking calls
+// are driven by the event loop (socket notifiers and a timer), so the thread
+// that asked never waits. The connection keeps one queue and runs its
+// statements one after another in the order they were asked for; the code
+// that needs an answer gets it in a callback (or, for rows, through the
+// RecordSet's signals), never by waiting:
+//
+//     connection.openAsync(settings, sessionStatements, this, [](bool ok) { ... });
+//     connection.run(updateSql, this, [&](bool ok) { ok ? ... : connection.lastError(); });
+//     records.load();   // RecordSet: rowsArrived(...) while they come, then completed(ok)
+//
+// A callback with a context object runs only while that object lives. lastError(),
+// lastErrorNumber(), affectedRows() and lastInsertId() describe the statement
+// whose callback is running. The blocking calls (open, execute and the
+// RecordSet's open/refresh) remain for tools, tests and benchmarks that have
+// no window; they refuse to run while the queue holds anything.
+class Connection : public QObject {
+    Q_OBJECT
 public:
     struct Settings {
         QString host;
@@ -35,7 +59,8 @@ public:
     static constexpr int kStatementTimeoutSeconds = 20;
 
     // Called with true before a statement goes to the server and with false
-    // when it has returned; the windows show a wait cursor meanwhile.
+    // when it has returned (for each queued statement: from its start to its
+    // answer); the windows show the busy cursor meanwhile.
     using BusyHook = std::function<void(bool running)>;
     static void setBusyHook(BusyHook hook);
 
@@ -45,24 +70,38 @@ public:
     // The central directory database read at sign-in (account kestrova, database zarn).
     static Settings directorySettings();
 
+    // An answer to a queued step: true when it succeeded.
+    using Done = std::function<void(bool ok)>;
+
     Connection();
-    ~Connection();
+    ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Sets the character set, then connects. On failure the connection stays
-    // closed and lastError() tells why.
+    // Queues the connect (character set first) followed by `sessionStatements`
+    // in order; these run again after every reconnect. `done` runs with the
+    // outcome; on failure the connection stays closed and lastError() tells why.
+    void openAsync(const Settings& settings, const QStringList& sessionStatements, QObject* context,
+                   Done done);
+    // Queues a statement that returns no rows (rows, if any, are discarded).
+    // When the session turns out to be lost it is reopened once for the next
+    // statement; the change itself is reported as failed and never sent twice.
+    void run(const QString& sql, QObject* context, Done done);
+    // True while a statement runs or waits in the queue.
+    bool busy() const { return m_job != nullptr || !m_queue.empty(); }
+
+    // Sets the character set, then connects, blocking. On failure the connection
+    // stays closed and lastError() tells why.
     bool open(const Settings& settings);
+    // Closes at once: a statement under way is abandoned (a change already sent
+    // is not repeated; its answer is not waited for) and the queued ones fail.
     void close();
     bool isOpen() const { return m_mysql != nullptr; }
 
     // Statements run again after every reconnect, in order (session settings).
     void setSessionStatements(const QStringList& statements) { m_sessionStatements = statements; }
 
-    // Runs a statement that returns no rows (rows, if any, are discarded).
-    // When the connection turns out to be lost, it is reopened once for the
-    // next statement; the change itself is reported as failed and never sent
-    // twice, so nothing is applied twice.
+    // run(), blocking.
     bool execute(const QString& sql);
     std::uint64_t affectedRows() const { return m_affectedRows; }
     std::uint64_t lastInsertId() const;
@@ -83,8 +122,44 @@ public:
     // True for a statement that only reads, so running it again is harmless.
     static bool isQuery(const QString& sql);
 
+    // The library's error number of a statement ended by KILL QUERY.
+    static bool isInterrupted(unsigned int errorNumber);
+
 private:
     friend class RecordSet;
+    struct Job;
+
+    // The queue (ConnectionQueue.cpp).
+    void enqueue(std::unique_ptr<Job> job);
+    // A record set's statement; its rows go to the record set as they arrive.
+    void queueRows(RecordSet* records);
+    void schedulePump();
+    void pump();
+    void begin();
+    void finish(bool ok);
+    void deliver(std::unique_ptr<Job> job, bool ok);
+    void connectAsync(Done then);
+    void ensureOpenAsync(Done then);
+    void sessionAsync(int index, Done then);
+    void sendAsync(const QByteArray& bytes, Done then);
+    void storeResultsAsync(Done then);
+    void readRows();
+    void fetchRows();
+    void takeRow(char** row);
+    void flushRows();
+    void endRows();
+    void skipResults();
+    void freeResultAsync(st_mysql_res* result, std::function<void()> then);
+    // Takes a record set's statement out of the queue, or lets the running one
+    // go on without it and ends it on the server (KILL QUERY over a short
+    // second connection). The queue waits for that KILL before going on.
+    void withdraw(const RecordSet* records);
+    void killQuery(unsigned long threadId);
+    void abandonAll(bool tellWaiting);
+    void closeHandle();
+    st_mysql* newHandle();
+    bool refuseWhileQueued();
+
     // Connects with m_settings; the connection must be closed.
     bool connect();
     // Reopens a connection that was lost; true when it is open (again).
@@ -104,6 +179,19 @@ private:
     QString m_lastError;
     unsigned int m_lastErrno = 0;
     std::uint64_t m_affectedRows = 0;
+
+    std::unique_ptr<MysqlWait> m_wait;
+    std::deque<std::unique_ptr<Job>> m_queue;
+    std::unique_ptr<Job> m_job; // the statement under way
+    int m_killsPending = 0;
+    bool m_quiet = false; // a KILL connection: no wait cursor
+    bool m_destroying = false;
+    // Results of the call in progress, where the library writes them.
+    st_mysql* m_connectRet = nullptr;
+    st_mysql* m_connecting = nullptr;
+    st_mysql_res* m_resultRet = nullptr;
+    char** m_rowRet = nullptr;
+    int m_intRet = 0;
 };
 
 // Marks the span of one statement for the busy hook (wait cursor).
@@ -119,3 +207,6 @@ public:
 // order, on `temp`. Shows nothing; when any step fails it returns false and
 // leaves the connection closed (the error stays on `connection` or `temp`).
 bool connectCompany(Connection& connection, const QString& host, RecordSet& temp);
+// The same beside the window: connect, then the two session statements, as one
+// queued step; `done` answers (lastError() on `connection` tells why).
+void connectCompanyAsync(Connection& connection, const QString& host, QObject* context, Connection::Done done);

@@ -95,7 +95,139 @@ bool isAscii(QByteArrayView bytes) {
 
 RecordSet::RecordSet(Connection& connection, QObject* parent) : QObject(parent), m_connection(&connection) {}
 
-RecordSet::~RecordSet() = default;
+RecordSet::~RecordSet() {
+    if (isLoading())
+        m_connection->withdraw(this);
+}
+
+void RecordSet::load() {
+    startLoading(Loading::Shown);
+}
+
+void RecordSet::reload() {
+    startLoading(Loading::Behind);
+}
+
+void RecordSet::startLoading(Loading how) {
+    // An earlier load still running is dropped: its rows are never shown.
+    if (isLoading())
+        stopLoading();
+    m_cancelled = false;
+    m_loading = how;
+    m_connection->queueRows(this);
+    emit started();
+}
+
+void RecordSet::stopLoading() {
+    m_connection->withdraw(this);
+    if (m_streamShown)
+        restorePrevious();
+    m_pending = Result{};
+    m_loading = Loading::None;
+}
+
+void RecordSet::cancel() {
+    if (!isLoading())
+        return;
+    stopLoading();
+    m_cancelled = true;
+    m_lastError = QStringLiteral("취소되었습니다.");
+    emit completed(false);
+}
+
+int RecordSet::rowsRead() const {
+    if (m_loading == Loading::Behind)
+        return m_pending.rows.rowCount();
+    return m_streamShown ? rowCount() : 0;
+}
+
+void RecordSet::restorePrevious() {
+    emit aboutToChange();
+    m_open = m_previous.open;
+    m_columns = std::move(m_previous.columns);
+    m_byName = std::move(m_previous.byName);
+    m_rows = std::move(m_previous.rows);
+    m_current = m_previous.current;
+    m_eof = m_previous.eof;
+    m_previous = Shown{};
+    m_streamShown = false;
+    emit changed();
+    emit currentChanged();
+}
+
+void RecordSet::streamBegin(st_mysql_res* result) {
+    Result fresh;
+    describe(result, fresh);
+    if (m_loading == Loading::Behind) {
+        m_pending = std::move(fresh);
+        return;
+    }
+    // The view shown is kept aside until the new one is complete.
+    emit aboutToChange();
+    m_previous.open = m_open;
+    m_previous.columns = std::move(m_columns);
+    m_previous.byName = std::move(m_byName);
+    m_previous.rows = std::move(m_rows);
+    m_previous.current = m_current;
+    m_previous.eof = m_eof;
+    m_columns = std::move(fresh.columns);
+    m_rows = std::move(fresh.rows);
+    indexColumns();
+    m_open = true;
+    const bool moved = m_current != -1;
+    m_current = -1;
+    m_eof = true;
+    m_streamShown = true;
+    m_announced = 0;
+    emit changed();
+    if (moved)
+        emit currentChanged();
+}
+
+void RecordSet::streamRow(char** row, const unsigned long* lengths) {
+    (m_loading == Loading::Behind ? m_pending.rows : m_rows).append(row, lengths);
+}
+
+void RecordSet::streamFlush() {
+    if (!m_streamShown || rowCount() == m_announced)
+        return;
+    const int first = m_announced;
+    m_announced = rowCount();
+    emit rowsArrived(first, m_announced - 1);
+}
+
+void RecordSet::streamRestart() {
+    // The session was lost under the statement, which runs once more: what
+    // came so far is dropped.
+    if (m_streamShown)
+        restorePrevious();
+    m_pending = Result{};
+}
+
+void RecordSet::streamEnd(bool ok, const QString& error) {
+    const Loading how = m_loading;
+    m_loading = Loading::None;
+    if (!ok) {
+        m_lastError = error;
+        if (m_streamShown)
+            restorePrevious();
+        m_pending = Result{};
+        emit completed(false);
+        return;
+    }
+    m_lastError.clear();
+    if (how == Loading::Behind || !m_streamShown) {
+        adopt(how == Loading::Behind ? std::move(m_pending) : Result{});
+        m_pending = Result{};
+    } else {
+        m_previous = Shown{};
+        m_streamShown = false;
+        m_current = rowCount() > 0 ? 0 : -1;
+        m_eof = rowCount() == 0;
+        emit currentChanged();
+    }
+    emit completed(true);
+}
 
 bool RecordSet::open() {
     Result result;
@@ -116,6 +248,8 @@ bool RecordSet::refresh() {
 }
 
 void RecordSet::close() {
+    if (isLoading())
+        stopLoading();
     const bool hadContent = m_open || !m_columns.empty();
     if (hadContent)
         emit aboutToChange();
@@ -157,15 +291,7 @@ bool RecordSet::runOnce(Result& into) {
     // library keeps no copy of its own.
     MYSQL_RES* result = mysql_use_result(mysql);
     if (result) {
-        const unsigned int count = mysql_num_fields(result);
-        const MYSQL_FIELD* fields = mysql_fetch_fields(result);
-        into.columns.reserve(count);
-        for (unsigned int i = 0; i < count; ++i) {
-            into.columns.push_back(
-                {TextCodec::fromCp949(fields[i].name, static_cast<qsizetype>(fields[i].name_length)),
-                 kindOf(fields[i].type)});
-        }
-        into.rows.reset(static_cast<int>(count));
+        describe(result, into);
         while (MYSQL_ROW row = mysql_fetch_row(result))
             into.rows.append(row, mysql_fetch_lengths(result));
         mysql_free_result(result);
@@ -188,14 +314,31 @@ bool RecordSet::runOnce(Result& into) {
     return true;
 }
 
-void RecordSet::adopt(Result&& result) {
-    emit aboutToChange();
-    m_columns = std::move(result.columns);
-    m_rows = std::move(result.rows);
+void RecordSet::describe(st_mysql_res* result, Result& into) {
+    if (!result)
+        return;
+    const unsigned int count = mysql_num_fields(result);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    into.columns.reserve(count);
+    for (unsigned int i = 0; i < count; ++i) {
+        into.columns.push_back({TextCodec::fromCp949(fields[i].name, static_cast<qsizetype>(fields[i].name_length)),
+                                kindOf(fields[i].type)});
+    }
+    into.rows.reset(static_cast<int>(count));
+}
+
+void RecordSet::indexColumns() {
     m_byName.clear();
     // Backwards, so that the first of two equal names wins.
     for (int i = columnCount() - 1; i >= 0; --i)
         m_byName.insert(m_columns[static_cast<std::size_t>(i)].name.toLower(), i);
+}
+
+void RecordSet::adopt(Result&& result) {
+    emit aboutToChange();
+    m_columns = std::move(result.columns);
+    m_rows = std::move(result.rows);
+    indexColumns();
     m_open = true;
     m_current = rowCount() > 0 ? 0 : -1;
     m_eof = rowCount() == 0;

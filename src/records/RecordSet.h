@@ -15,11 +15,18 @@
 #include <vector>
 
 class Connection;
+struct st_mysql_res;
 
 // The rows of one statement on a Connection, with a current row. Rows are held
 // as the server's bytes and decoded to text only when a cell is read, so that
 // a history view of a million calls loads about as fast as the server sends it.
 // The connection must outlive the record set.
+//
+// load() and reload() run the statement beside the window through the
+// connection's queue: rows are announced by rowsArrived() while they come, and
+// completed(ok) tells when the view is complete (current row, counters and
+// everything that reads "the rows" act then). open() and refresh() do the same
+// while blocking, for tools and tests without a window.
 class RecordSet : public QObject {
     Q_OBJECT
 public:
@@ -31,10 +38,28 @@ public:
     void setSql(const QString& sql) { m_sql = sql; }
     QString sql() const { return m_sql; }
 
-    // Runs the statement text; its rows replace the content and the first row
-    // becomes current. On failure the record set is closed and empty.
+    // Runs the statement text beside the window. Its rows replace the content
+    // as soon as the server's answer begins and grow while the rest arrive; the
+    // first row becomes current when they are complete. A failed or cancelled
+    // load brings the previous rows back. A load or reload asked for while one
+    // runs replaces it: only the last one's rows are ever shown.
+    void load();
+    // Runs the current statement text again beside the window; the rows shown
+    // stay until the new ones are complete, and a failure keeps them.
+    void reload();
+    // Stops the running load or reload: the statement is ended on the server,
+    // the previous rows stay and completed(false) follows with wasCancelled().
+    // Nothing happens when none runs.
+    void cancel();
+    bool isLoading() const { return m_loading != Loading::None; }
+    bool wasCancelled() const { return m_cancelled; }
+    // Rows of the running load read so far.
+    int rowsRead() const;
+
+    // Runs the statement text, blocking; its rows replace the content and the
+    // first row becomes current. On failure the record set is closed and empty.
     bool open();
-    // Runs the current statement text again. On failure the previous rows stay.
+    // Runs the current statement text again, blocking. On failure the previous rows stay.
     bool refresh();
     void close();
     bool isOpen() const { return m_open; }
@@ -86,6 +111,13 @@ signals:
     void changed();
     // The current row moved.
     void currentChanged();
+    // A load or reload was asked for (it waits in the queue or runs).
+    void started();
+    // Rows first..last (0-based) of a running load are in and can be read.
+    void rowsArrived(int first, int last);
+    // A load or reload ended: its rows are complete (true), or it failed or was
+    // cancelled and the previous rows are back (false; lastError() tells why).
+    void completed(bool ok);
 
 private:
     struct Column {
@@ -97,9 +129,33 @@ private:
         RowStore rows;
     };
 
+    // What the rows of a running load replaced, to bring back on failure.
+    struct Shown {
+        bool open = false;
+        std::vector<Column> columns;
+        QHash<QString, int> byName;
+        RowStore rows;
+        int current = -1;
+        bool eof = true;
+    };
+    enum class Loading { None, Shown, Behind };
+
     bool run(Result& into);
     bool runOnce(Result& into);
     void adopt(Result&& result);
+    static void describe(st_mysql_res* result, Result& into);
+    void indexColumns();
+
+    // Called by the connection's queue while the statement of load() or reload() runs.
+    friend class Connection;
+    void startLoading(Loading how);
+    void stopLoading();
+    void restorePrevious();
+    void streamBegin(st_mysql_res* result);
+    void streamRow(char** row, const unsigned long* lengths);
+    void streamFlush();
+    void streamRestart();
+    void streamEnd(bool ok, const QString& error);
 
     Connection* m_connection;
     QString m_sql;
@@ -111,4 +167,11 @@ private:
     mutable TextCodec::Cp949Decoder m_decoder; // reused by text() for every cell
     int m_current = -1;
     bool m_eof = true;
+
+    Loading m_loading = Loading::None;
+    bool m_cancelled = false;
+    bool m_streamShown = false; // the running load's rows are the ones shown
+    Shown m_previous;           // what they replaced
+    Result m_pending;           // the running reload's rows
+    int m_announced = 0;        // rows of the running load told by rowsArrived
 };

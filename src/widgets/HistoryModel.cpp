@@ -11,6 +11,12 @@ HistoryModel::HistoryModel(RecordSet& records, std::vector<GridColumn> columns, 
         resolveColumns();
         endResetModel();
     });
+    // A view that is still arriving grows at its end.
+    connect(m_records, &RecordSet::rowsArrived, this, [this](int first, int last) {
+        beginInsertRows({}, first, last);
+        m_rows = last + 1;
+        endInsertRows();
+    });
 }
 
 void HistoryModel::resolveColumns() {

@@ -2,7 +2,7 @@
 // equal the stored texts exactly, not merely under a case-insensitive,
 // blank-padding collation.
 #include "SandboxEnv.h"
-#include "records/DirectoryLookup.h"
+#include "support/LookUpAgent.h"
 
 #include <QTest>
 
@@ -27,7 +27,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(bool, found);
-        const DirectoryAnswer answer = LookUpAgent(id, password, QStringLiteral("01012345678"));
+        const DirectoryAnswer answer = lookUpAgent(id, password, QStringLiteral("01012345678"));
         QCOMPARE(answer.outcome, found ? DirectoryAnswer::Found : DirectoryAnswer::NotFound);
     }
 };

@@ -8,6 +8,7 @@
 #include "records/Connection.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
+#include "support/PausedServer.h"
 #include "util/AgentSession.h"
 
 #include <QApplication>
@@ -20,87 +21,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include <condition_variable>
-#include <csignal>
-#include <mutex>
-#include <thread>
 
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString serverFolder() {
-    return qEnvironmentVariable("QUORVEL_SANDBOX_DIR") + u"/company"_s;
-}
-
-pid_t companyPid() {
-    QFile file(serverFolder() + u"/mariadbd.pid"_s);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return static_cast<pid_t>(file.readAll().trimmed().toLongLong());
-}
-
-bool alive(pid_t pid) {
-    return pid > 0 && ::kill(pid, 0) == 0;
-}
-
-// Keeps the company server stopped (SIGSTOP) while it lives. It always lets
-// the server go on again: when destroyed, and at the latest after a minute,
-// so that code without a time limit comes back (and its test fails) instead
-// of hanging.
-class PausedServer {
-public:
-    explicit PausedServer(pid_t pid) : m_pid(pid) {
-        ::kill(m_pid, SIGSTOP);
-        waitUntilStopped();
-        m_watchdog = std::thread([this] {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; });
-            ::kill(m_pid, SIGCONT);
-        });
-    }
-    ~PausedServer() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_one();
-        m_watchdog.join();
-    }
-
-private:
-    // SIGSTOP reaches the server's threads asynchronously; on a busy machine a
-    // statement sent at once could still be answered. Wait until every thread
-    // of the server reports itself stopped (a few seconds at most).
-    void waitUntilStopped() const {
-        const QString tasks = u"/proc/%1/task"_s.arg(m_pid);
-        for (int i = 0; i < 500; ++i) {
-            bool allStopped = true;
-            const QStringList ids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            for (const QString& id : ids) {
-                QFile stat(tasks + u'/' + id + u"/stat"_s);
-                if (!stat.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray text = stat.readAll();
-                const qsizetype end = text.lastIndexOf(')');
-                const char state = end >= 0 && end + 2 < text.size() ? text.at(end + 2) : '?';
-                if (state != 'T' && state != 't')
-                    allStopped = false;
-            }
-            if (allStopped && !ids.isEmpty())
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    pid_t m_pid;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
-    std::thread m_watchdog;
-};
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -266,7 +192,7 @@ private slots:
         CloseRequest::install(main);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QVERIFY(main->databaseReady());
+        QTRY_VERIFY_WITH_TIMEOUT(main->databaseReady(), 10000);
         const QPointer<TfmMain> window(main);
 
         // The request comes as soon as the first box is up.

@@ -12,9 +12,10 @@
 #include "panels/TopBar.h"
 #include "support/TestPlatform.h"
 #include "records/Connection.h"
-#include "records/DirectoryLookup.h"
+#include "support/LookUpAgent.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
+#include "support/PausedServer.h"
 #include "util/AgentSession.h"
 #include "util/IniFile.h"
 
@@ -25,6 +26,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,10 +89,37 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, password);
         QFETCH(int, outcome);
-        const DirectoryAnswer answer = LookUpAgent(id, password, QStringLiteral("01012345678"));
+        const DirectoryAnswer answer = lookUpAgent(id, password, QStringLiteral("01012345678"));
         QCOMPARE(int(answer.outcome), outcome);
         if (outcome == DirectoryAnswer::Found)
             QCOMPARE(answer.ip, QStringLiteral("127.0.0.1"));
+    }
+
+    // While the directory is asked the dialog says so, and 취소 stops the check
+    // without closing the dialog, even with the directory server stopped; the
+    // next OK signs in.
+    void checkCanBeCancelled() {
+        QUORVEL_REQUIRE_SANDBOX();
+        TestPlatform platform;
+        TfmLogin login(m_session);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        login.etId->setText(QStringLiteral("demo01"));
+        login.etPassword->setText(QStringLiteral("demo1234"));
+        login.etPhone->setText(QStringLiteral("01012345678"));
+        {
+            const PausedServer paused(serverPid(QStringLiteral("directory")));
+            QTest::mouseClick(login.bnOK, Qt::LeftButton);
+            QVERIFY(!login.bnOK->isEnabled());
+            QCOMPARE(login.bnOK->text(), QStringLiteral("확인 중…"));
+            QTest::mouseClick(login.bnCancel, Qt::LeftButton);
+            QVERIFY(login.bnOK->isEnabled());
+            QCOMPARE(login.bnOK->text(), QStringLiteral("확인"));
+            QVERIFY(login.isVisible());
+        }
+        QTest::mouseClick(login.bnOK, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(login.result(), int(QDialog::Accepted), 10000);
+        QVERIFY(platform.messages.isEmpty());
     }
 
     void directoryUnreachable() {
@@ -98,7 +127,7 @@ private slots:
         const QByteArray saved = qgetenv("QUORVEL_DIRECTORY_PORT");
         qputenv("QUORVEL_DIRECTORY_PORT", QByteArray::number(closedPort()));
         const DirectoryAnswer answer =
-            LookUpAgent(QStringLiteral("demo01"), QStringLiteral("demo1234"), QStringLiteral("01012345678"));
+            lookUpAgent(QStringLiteral("demo01"), QStringLiteral("demo1234"), QStringLiteral("01012345678"));
         qputenv("QUORVEL_DIRECTORY_PORT", saved);
         QCOMPARE(int(answer.outcome), int(DirectoryAnswer::Failed));
         QVERIFY(answer.shownText.contains(QStringLiteral("연결할 수 없습니다")));
@@ -185,14 +214,17 @@ private slots:
         auto* main = new TfmMain(m_session);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QVERIFY(main->databaseReady());
+        QTRY_VERIFY_WITH_TIMEOUT(main->databaseReady(), 10000);
         for (const char* folder : {"rec", "sms", "db"})
             QVERIFY(QDir(m_session.LocalPath({QString::fromLatin1(folder)})).exists());
 
         RecordSet check(main->C1());
         check.setSql(QStringLiteral("SELECT @@session.wait_timeout w, @@session.interactive_timeout i, "
                                     "@@character_set_connection c"));
-        QVERIFY(check.open());
+        QSignalSpy checked(&check, &RecordSet::completed);
+        check.load(); // behind whatever the window has queued
+        QVERIFY(checked.wait(10000));
+        QVERIFY(checked.first().first().toBool());
         QCOMPARE(check.value(QStringLiteral("w")), QStringLiteral("829440"));
         QCOMPARE(check.value(QStringLiteral("i")), QStringLiteral("829440"));
         QCOMPARE(check.value(QStringLiteral("c")), QStringLiteral("euckr"));
@@ -232,7 +264,7 @@ private slots:
             TfmMain main(m_session);
             main.show();
             QVERIFY(QTest::qWaitForWindowExposed(&main));
-            QVERIFY(main.databaseReady());
+            QTRY_VERIFY_WITH_TIMEOUT(main.databaseReady(), 10000);
             QTRY_VERIFY(!sim.received().isEmpty());
             QVERIFY(main.close());
             QCOMPARE(platform.messages.size(), 1);

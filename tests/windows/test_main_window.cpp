@@ -97,6 +97,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QVERIFY(main.shownOnce());
+        QTRY_VERIFY_WITH_TIMEOUT(main.databaseAnswered(), 10000);
         QVERIFY(!main.databaseReady());
         QVERIFY(platform.messages.isEmpty());
         QVERIFY(!QDir(m_dir.filePath(QStringLiteral("db"))).exists());

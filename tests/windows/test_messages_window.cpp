@@ -331,6 +331,7 @@ private slots:
         auto* main = new TfmMain(m_session);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
+        QTRY_VERIFY_WITH_TIMEOUT(main->databaseAnswered(), 10000);
         QVERIFY(!main->databaseReady());
         QCOMPARE(main->call().cbCall->count(), 0);
         main->message().mmSend->setPlainText(QStringLiteral("typed"));
