@@ -6,6 +6,7 @@
 
 class Connection;
 class HistoryModel;
+class QLineEdit;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -47,6 +48,8 @@ public:
     const ContactRules::Sort& sort() const { return m_sort; }
     RecordSet* records() const { return Q2; }
     HistoryModel* model() const { return m_model; }
+    // The search box changed: the grid keeps the contacts that match.
+    void etSearchChange();
 
     QFrame* pnTool = nullptr;
     QPushButton* bnAdd = nullptr;
@@ -55,6 +58,7 @@ public:
     QPushButton* pnSaveToExcel = nullptr;
     QTableView* G2 = nullptr;
     QLabel* lbCounter1 = nullptr;
+    QLineEdit* etSearch = nullptr;
 
 signals:
     // The current contact, for the customer panel's five fields: the number as
