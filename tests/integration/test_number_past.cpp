@@ -233,7 +233,20 @@ private slots:
             m_sim->pushCustomer({kMany, {u"둘째 고객"_s}});
             QTRY_COMPARE(et1()->text(), u"010-779-0002"_s);
             QCOMPARE(line().text(), QString());
+            // The call keys reach the phone; Ctrl+H opens the window, which waits.
+            m_main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_main));
+            QTest::keyClick(m_main->call().mmCall, Qt::Key_F2);
+            QTRY_COMPARE(m_sim->line(), PhoneSim::Line::Dialling);
+            QTest::keyClick(m_main->call().mmCall, Qt::Key_F3);
+            QTRY_COMPARE(m_sim->line(), PhoneSim::Line::Ended);
+            QTest::keyClick(m_main->call().mmCall, Qt::Key_H, Qt::ControlModifier);
+            QTRY_VERIFY(m_main->numberHistory() && m_main->numberHistory()->isVisible());
+            QCOMPARE(m_main->numberHistory()->lbCount->text(), u"불러오는 중…"_s);
         }
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->numberHistory()->lbCount->text(), u"전체 5건"_s, 10000);
+        m_main->numberHistory()->close();
+        m_sim->sendToAll(LinkMessage::make(u"updateresult"_s).toText()); // the call is over
         QTRY_COMPARE_WITH_TIMEOUT(line().text(), kManyLine, 10000);
         QTest::qWait(200);
         for (const QList<QVariant>& signal : shown)
@@ -340,11 +353,14 @@ private slots:
 
     // The contact book's search box filters the book as the agent types.
     void contactSearch() {
-        TfmViewPhone book(m_db, m_dir.path(), m_main);
+        const int all = scalar(u"SELECT COUNT(*) FROM phone;"_s).toInt();
+        Connection db; // the book's own: the list arrives beside the window
+        QVERIFY(SandboxEnv::openCompany(db));
+        TfmViewPhone book(db, m_dir.path(), m_main);
         book.show();
         QVERIFY(QTest::qWaitForWindowExposed(&book));
-        const int all = scalar(u"SELECT COUNT(*) FROM phone;"_s).toInt();
         QTRY_COMPARE(book.model()->rowCount(), all);
+        QTRY_VERIFY(!book.records()->isLoading());
         QCOMPARE(book.etSearch->placeholderText(), u"검색"_s);
         const QString allText = QLocale(QLocale::English, QLocale::UnitedStates).toString(all);
 
