@@ -21,6 +21,7 @@
 #include "util/Develop.h"
 #include "widgets/HistoryModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -255,6 +256,33 @@ private slots:
         m_main->call().mmCall->clear();
     }
 
+    // A lookup that fails on the server says so; the next number tries again.
+    void failedLookup() {
+        RecordSet id(m_main->C1());
+        id.setSql(u"SELECT CONNECTION_ID();"_s);
+        QTRY_VERIFY(!m_main->C1().busy());
+        QVERIFY(id.open());
+        const QString thread = id.text(0, 0);
+        id.close();
+        QVERIFY(exec(u"LOCK TABLES called WRITE;"_s));
+        m_sim->pushCustomer({kOne, {}});
+        QTRY_COMPARE(et1()->text(), u"010-779-0001"_s);
+        Connection killer;
+        QVERIFY(SandboxEnv::openCompany(killer));
+        const auto waiting = [&killer, &thread] {
+            RecordSet rs(killer);
+            rs.setSql(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID="_s + thread +
+                      u" AND INFO LIKE 'SELECT (SELECT COUNT(*) FROM called%';"_s);
+            return rs.open() && rs.text(0, 0) == u"1"_s;
+        };
+        QTRY_VERIFY(waiting());
+        QVERIFY(killer.execute(u"KILL QUERY "_s + thread + u';'));
+        QTRY_COMPARE(line().text(), u"이력을 불러오지 못했습니다"_s);
+        QVERIFY(exec(u"UNLOCK TABLES;"_s));
+        m_sim->pushCustomer({kMany, {}});
+        QTRY_COMPARE(line().text(), kManyLine);
+    }
+
     // The whole history of a number: the click on the line, Ctrl+H, and the search box.
     void historyWindow() {
         m_sim->pushCustomer({kMany, {}});
@@ -361,6 +389,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&book));
         QTRY_COMPARE(book.model()->rowCount(), all);
         QTRY_VERIFY(!book.records()->isLoading());
+        new QAbstractItemModelTester(book.model(), QAbstractItemModelTester::FailureReportingMode::QtTest, &book);
         QCOMPARE(book.etSearch->placeholderText(), u"검색"_s);
         const QString allText = QLocale(QLocale::English, QLocale::UnitedStates).toString(all);
 
