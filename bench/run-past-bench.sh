@@ -40,9 +40,15 @@ else
 fi
 # shellcheck source=/dev/null
 source "$SANDBOX/env"
+# Statements as the console sends them: code page 949 on an euckr connection.
 sql() {
     mariadb --no-defaults --protocol=socket --socket="$QUORVEL_SANDBOX_COMPANY_SOCKET" -uroot \
         --default-character-set=euckr "$@"
+}
+# The seeding, written here in UTF-8.
+sqlu() {
+    mariadb --no-defaults --protocol=socket --socket="$QUORVEL_SANDBOX_COMPANY_SOCKET" -uroot \
+        --default-character-set=utf8mb4 "$@"
 }
 
 # The customer number of call n: a quarter as many customers as calls, each
@@ -54,8 +60,8 @@ number_of() {
 
 if [ "$SEED" = 1 ]; then
     echo "run-past-bench: seeding $CALLS calls over $AGENTS agents, $INCOMING incoming calls and messages"
-    sql -e "SET GLOBAL innodb_buffer_pool_size = 2048 * 1024 * 1024;" || true
-    sql zarndata <<SQL
+    sqlu -e "SET GLOBAL innodb_buffer_pool_size = 2048 * 1024 * 1024;" || true
+    sqlu zarndata <<SQL
 INSERT INTO result (Id, item) VALUES (1,'상담완료'),(2,'재통화예약'),(3,'관심없음'),(4,'가입완료'),(5,'결번'),(6,'부재');
 ALTER TABLE called DROP KEY ix_called_number_id, DROP KEY ix_called_ucode_date;
 ALTER TABLE ring DROP KEY ix_ring_ucode_date, DROP KEY ix_ring_number;
@@ -64,7 +70,7 @@ SQL
     from=1
     while [ "$from" -le "$CALLS" ]; do
         to=$((from + 999999)); [ "$to" -le "$CALLS" ] || to="$CALLS"
-        sql zarndata -e "
+        sqlu zarndata -e "
 INSERT INTO called (Id, ucode, date, time, number, calltime, recfile, result, note)
 SELECT s.seq, CONCAT('G', LPAD(1 + MOD(s.seq - 1, $AGENTS), 4, '0')),
        DATE_SUB(CURDATE(), INTERVAL 364 - FLOOR((s.seq - 1) * 365 / $CALLS) DAY),
@@ -79,7 +85,7 @@ FROM seq_${from}_to_${to} s;"
     for table in ring sms; do
         extra=""; values=""
         if [ "$table" = sms ]; then extra=", content, done"; values=", '오후에 다시 연락 주세요.', 0"; fi
-        sql zarndata -e "
+        sqlu zarndata -e "
 INSERT INTO $table (Id, ucode, date, time, number$extra)
 SELECT s.seq, CONCAT('G', LPAD(1 + MOD(s.seq - 1, $AGENTS), 4, '0')),
        DATE_SUB(CURDATE(), INTERVAL 364 - FLOOR((s.seq - 1) * 365 / $INCOMING) DAY),
@@ -88,7 +94,7 @@ FROM seq_1_to_${INCOMING} s;"
         echo "run-past-bench: $table $INCOMING"
     done
     # One agent with 800 calls today, after everything else (the largest Ids).
-    sql zarndata -e "
+    sqlu zarndata -e "
 INSERT INTO called (ucode, date, time, number, calltime, recfile, result, note)
 SELECT 'B0800', CURDATE(), SEC_TO_TIME(32400 + s.seq * 30), $(number_of s.seq), MOD(s.seq * 37, 600), '',
        1 + MOD(s.seq, 6), '' FROM seq_1_to_800 s;
@@ -108,8 +114,11 @@ SELECT number FROM called WHERE Id IN (SELECT 1 + MOD(s.seq * 99991, $CALLS) FRO
 profile() {
     { echo "SET profiling = 1; SET profiling_history_size = 100;"
       while IFS= read -r statement; do echo "$statement"; done
+      echo "SELECT 'profiles follow';"
       echo "SHOW PROFILES;"; } |
-        iconv -f UTF-8 -t CP949 | sql -N zarndata | awk -F'\t' 'NF == 3 && $1 ~ /^[0-9]+$/ && $3 !~ /^SET / { print $2 * 1000 }' |
+        iconv -f UTF-8 -t CP949 | sql -N zarndata |
+        awk -F'\t' '$0 == "profiles follow" { on = 1; next }
+                    on && NF == 3 && $3 !~ /^SET / && $3 !~ /profiles follow/ { print $2 * 1000 }' |
         sort -n | awk '{ v[NR] = $1 } END { printf "%.3f %.3f %.3f %d\n", v[int((NR + 1) / 2)], v[1], v[NR], NR }'
 }
 
