@@ -144,7 +144,12 @@ void HistoryArea::wireHistoryView(HistoryView view) {
 }
 
 void HistoryArea::runView(RecordSet* records, const QString& sql) {
-    // The rows stream in beside the window; viewCompleted() follows.
+    // The rows stream in beside the window; viewCompleted() follows. A view
+    // asked for anew replaces a re-read after a result edit still under way.
+    if (records == Q1_Called) {
+        m_calledReloading = false;
+        m_calledGoTo = 0;
+    }
     records->setSql(sql);
     records->load();
 }

@@ -8,6 +8,9 @@
 #include "records/RecordSet.h"
 #include "util/TextCodec.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
+
 #include <errmsg.h>
 #include <mysql.h>
 
