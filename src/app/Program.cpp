@@ -89,6 +89,9 @@ int RunProgram(QApplication& app) {
     fmViewPhone->setEditor(fmViewPhone_Add);
     fmMain->setViewPhone(fmViewPhone);
     CloseRequest::install(fmMain);
+    // The program ends with its main window, whatever other window (a box
+    // left over, a hidden dialog) still stands.
+    QObject::connect(fmMain, &QObject::destroyed, &app, &QCoreApplication::quit);
     fmMain->show();
     // Lets a demo or a screenshot show the compact size; the mode is still not stored.
     if (qEnvironmentVariable("QUORVEL_DEMO_COMPACT") == QLatin1String("1"))

@@ -339,12 +339,13 @@ void TfmViewPhone::pnSaveToExcelClick() {
     table.rowCount = Q2->rowCount();
     table.cell = [this](int row, int column) { return m_model->recordText(row, column); };
     QString error;
+    XlsxExport::Written written;
     {
         const WaitCursor wait;
-        error = XlsxExport::write(path, table);
+        error = XlsxExport::write(path, table, &written);
     }
-    if (!error.isEmpty())
-        Platform::instance().showMessage(this, error);
+    // A failure names its cause; a success names the file and what did not fit as it was.
+    Platform::instance().showMessage(this, error.isEmpty() ? XlsxExport::doneText(path, written) : error);
 }
 
 void TfmViewPhone::hideEvent(QHideEvent* event) {

@@ -306,10 +306,9 @@ void TfmViewPhone_Add::bnDeleteGroupClick() {
 
 void TfmViewPhone_Add::bnOKClick() {
     // Text the database cannot carry is refused here, so the agent can correct
-    // it without losing what was typed.
-    const Statements::Contact typed = contact();
-    const QString refused =
-        Statements::refusal({typed.number, typed.name, typed.grName, typed.address, typed.note});
+    // it without losing what was typed; an edit checks only what it writes.
+    const QString refused = Statements::refusal(isEditMode() ? Statements::storedTexts(changes())
+                                                             : Statements::storedTexts(contact()));
     if (!refused.isEmpty()) {
         Platform::instance().showMessage(this, refused);
         return;

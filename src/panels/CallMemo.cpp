@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 void CallPanel::connectMemoArea() {
     connect(mmCall, &QPlainTextEdit::textChanged, this, &CallPanel::mmCallChange);
@@ -27,24 +28,33 @@ QStringList CallPanel::phrases() const {
 void CallPanel::setPhrases(const QStringList& phrases) {
     cbCall->clear();
     cbCall->addItems(phrases);
+    m_phraseIndex.assign(phrases);
+    buildPhraseIndex();
     cbCall->setCurrentIndex(-1);
     bnDeleteToCall->setEnabled(false);
     mmCallChange();
 }
 
+void CallPanel::buildPhraseIndex() {
+    // A slice at a time, so that a big phrase file does not hold up the start.
+    if (!m_phraseIndex.buildSome(20000))
+        QTimer::singleShot(0, this, &CallPanel::buildPhraseIndex);
+}
+
 void CallPanel::mmCallChange() {
-    bnAddToCall->setEnabled(PhraseList::canAdd(phrases(), mmCall->toPlainText()));
+    bnAddToCall->setEnabled(m_phraseIndex.canAdd(mmCall->toPlainText()));
 }
 
 void CallPanel::bnAddToCallClick() {
     // A syllable still being composed belongs to the phrase.
     CommitComposition(mmCall);
     const QString memo = mmCall->toPlainText();
-    if (!PhraseList::canAdd(phrases(), memo))
+    if (!m_phraseIndex.canAdd(memo))
         return;
     // Adding to an empty list would select the new item; the selection stays as it was.
     const int selected = cbCall->currentIndex();
     cbCall->addItem(memo);
+    m_phraseIndex.add(memo);
     cbCall->setCurrentIndex(selected);
     bnAddToCall->setEnabled(false);
 }
@@ -60,6 +70,7 @@ void CallPanel::bnDeleteToCallClick() {
     const int index = cbCall->currentIndex();
     if (index < 0)
         return;
+    m_phraseIndex.remove(cbCall->itemText(index));
     cbCall->removeItem(index);
     cbCall->setCurrentIndex(-1);
     bnDeleteToCall->setEnabled(false);

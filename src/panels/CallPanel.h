@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CallStatus.h"
+#include "link/PhraseList.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -104,6 +105,7 @@ private:
     void buildMemoArea();
     void buildResultRow();
     void connectMemoArea();
+    void buildPhraseIndex();
     void showCallStatus(TCallStatus status);
     void SendLink(const LinkMessage& message);
     BlinkLabel* callMark() const;
@@ -114,4 +116,6 @@ private:
     const AgentSession& m_session;
     std::function<QString()> m_number;
     QDateTime m_callSince; // when the call state last changed (call timer)
+    // The phrase list's items as keys, so the add rule is a lookup per keystroke.
+    PhraseList::Index m_phraseIndex;
 };

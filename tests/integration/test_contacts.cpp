@@ -175,6 +175,7 @@ private slots:
     void refusedTextKeepsDialogOpen();
     void editWritesOnlyTouchedInputs_data();
     void editWritesOnlyTouchedInputs();
+    void editLeavesUndecodableFieldAlone();
     void deleteOnlyCurrent();
     void groups();
     void handOver();
@@ -494,6 +495,37 @@ void TestContacts::editWritesOnlyTouchedInputs() {
     QVERIFY(m_platform->messages.isEmpty());
 }
 
+// A contact whose name holds a byte code page 949 does not define (written by
+// another program): the address can still be changed, and the name's bytes
+// stay as stored; a change of the name itself is refused with its reason.
+void TestContacts::editLeavesUndecodableFieldAlone() {
+    const QString nameHex = u"B1E8C941B9CE"_s; // 김, a pair code page 949 does not have, 민
+    QVERIFY(exec(u"INSERT INTO phone (number,name,grName,address,note) VALUES "
+                 u"('01055556666',UNHEX('%1'),'','옛 주소','');"_s.arg(nameHex)));
+    openWindow();
+    throughEditor(m_window->bnEdit, [](TfmViewPhone_Add* editor) {
+        editor->etAddress->setFocus();
+        editor->etAddress->selectAll();
+        QTest::keyClick(editor->etAddress, Qt::Key_Delete);
+        editor->etAddress->insert(u"새 주소 똠"_s);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+        QVERIFY(!editor->isVisible());
+    });
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+    QCOMPARE(scalar(u"SELECT HEX(name) FROM phone;"_s), nameHex);
+    QCOMPARE(scalar(u"SELECT address FROM phone;"_s), u"새 주소 똠"_s);
+
+    throughEditor(m_window->bnEdit, [](TfmViewPhone_Add* editor) {
+        editor->etName->setFocus();
+        editor->etName->end(false);
+        QTest::keyClicks(editor->etName, u"x"_s);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+        QVERIFY(editor->isVisible());
+    });
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(scalar(u"SELECT HEX(name) FROM phone;"_s), nameHex);
+}
+
 void TestContacts::deleteOnlyCurrent() {
     for (int i = 0; i < 5; ++i)
         addContact({u"0101111000%1"_s.arg(i), u"이름%1"_s.arg(i), QString(), QString(), QString()});
@@ -618,7 +650,9 @@ void TestContacts::exportWorkbook() {
     QCOMPARE(m_platform->saveDialogProposals.last(),
              QDir::toNativeSeparators(m_work.filePath(u"연락처_20240307.xlsx"_s)));
     QCOMPARE(m_platform->saveDialogFilters.last(), u"Excel 통합 문서 (*.xlsx)"_s);
-    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+    // The confirmation names the file; everything fitted as it was.
+    QCOMPARE(m_platform->messages,
+             QStringList{u"엑셀 파일을 저장했습니다.\n%1"_s.arg(QDir::toNativeSeparators(path))});
 
     QProcess python;
     python.start(u"/usr/bin/python3"_s,

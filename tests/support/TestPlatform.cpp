@@ -18,6 +18,10 @@ void TestPlatform::notify(QWidget*, const QString& text) {
     notices << text;
 }
 
+void TestPlatform::windowClosing(QWidget* window) {
+    closingWindows << window;
+}
+
 bool TestPlatform::confirm(QWidget*, const QString& text) {
     questions << text;
     return nextConfirmAnswers.isEmpty() ? true : nextConfirmAnswers.takeFirst();

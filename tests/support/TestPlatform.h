@@ -15,6 +15,8 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     // Recorded in `messages` like a box, and in `notices`.
     void notify(QWidget* parent, const QString& text) override;
+    // Recorded in `closingWindows`.
+    void windowClosing(QWidget* window) override;
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
@@ -26,6 +28,7 @@ public:
     QStringList questions;
     // The messages that were shown without waiting for an answer.
     QStringList notices;
+    QList<QWidget*> closingWindows;
     QList<QUrl> openedUrls;
     QStringList fileDialogStartDirs;
     QStringList fileDialogFilters;

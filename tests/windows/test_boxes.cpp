@@ -76,6 +76,34 @@ private slots:
         QCOMPARE(details, statement);
         QCOMPARE(format, Qt::PlainText);
     }
+
+    // The real notices: twelve equal failures make one box that counts them;
+    // a window that is closing loses its box and takes no new one.
+    void repeatedNoticesMakeOneBox() {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto boxes = [&window] {
+            QList<QMessageBox*> shown;
+            for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+                if (box->isVisible())
+                    shown << box;
+            }
+            return shown;
+        };
+        for (int i = 0; i < 12; ++i)
+            Platform::instance().notify(&window, u"SELECT 1 FROM called;"_s);
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().at(0)->text(), u"SELECT 1 FROM called;\n\n(같은 오류 12건)"_s);
+
+        Platform::instance().notify(&window, u"SELECT 2 FROM ring;"_s);
+        Platform::instance().windowClosing(&window);
+        Platform::instance().notify(&window, u"SELECT 3 FROM sms;"_s);
+        QTRY_COMPARE(window.findChildren<QMessageBox*>().size(), 0);
+        QTest::qWait(50);
+        QCOMPARE(window.findChildren<QMessageBox*>().size(), 0);
+    }
 };
 
 QTEST_MAIN(TestBoxes)
