@@ -28,6 +28,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 Connection::Settings companySettings() {
     Connection::Settings settings = Connection::companySettings(SandboxEnv::host());
     settings.port = SandboxEnv::companyPort();
