@@ -509,7 +509,7 @@ void TestContacts::editLeavesUndecodableFieldAlone() {
         QTest::keyClick(editor->etAddress, Qt::Key_Delete);
         editor->etAddress->insert(u"새 주소 똠"_s);
         QTest::mouseClick(editor->bnOK, Qt::LeftButton);
-        QVERIFY(!editor->isVisible());
+        QTRY_VERIFY(!editor->isVisible()); // once the change is answered
     });
     QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
     QCOMPARE(scalar(u"SELECT HEX(name) FROM phone;"_s), nameHex);

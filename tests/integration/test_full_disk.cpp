@@ -138,7 +138,7 @@ private slots:
 
         TfmMain* main = openMain(disk.path());
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QVERIFY(main->databaseReady());
+        QTRY_VERIFY_WITH_TIMEOUT(main->databaseReady(), 10000); // the connect answers beside the window
         // A new phrase, added as the agent does.
         main->call().mmCall->setFocus();
         QTest::keyClicks(main->call().mmCall, u"new phrase"_s);
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(writeFileBytes(work.filePath(u"db/note.txt"_s), QByteArray::fromHex("b0a1b0")));
         TfmMain* main = openMain(work.path());
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QVERIFY(main->databaseReady());
+        QTRY_VERIFY_WITH_TIMEOUT(main->databaseReady(), 10000);
         QCOMPARE(fileBytes(work.filePath(u"db/note.txt.unreadable"_s)), QByteArray("older copy"));
         QCOMPARE(fileBytes(work.filePath(u"db/note.txt.unreadable.2"_s)), QByteArray::fromHex("b0a1b0"));
         QCOMPARE(platform.notices.size(), 1);
