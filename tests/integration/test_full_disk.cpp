@@ -210,6 +210,8 @@ private slots:
         TfmViewPhone window(db, disk.path(), &owner);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The book arrives beside the window.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.records()->isLoading() && window.pnSaveToExcel->isEnabled(), 10000);
         platform.nextConfirmAnswers = {true};
         platform.nextSaveFileName = book;
         QTest::mouseClick(window.pnSaveToExcel, Qt::LeftButton);
