@@ -37,7 +37,9 @@ CREATE TABLE IF NOT EXISTS ring (
     time   TIME NOT NULL,
     number VARCHAR(20) NOT NULL DEFAULT '',
     PRIMARY KEY (Id),
-    KEY ix_ring_ucode_date (ucode, date)
+    KEY ix_ring_ucode_date (ucode, date),
+    -- a number's incoming calls (the number history window)
+    KEY ix_ring_number (number)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
 
 -- One row per incoming text message; done = 1 once confirmed.
@@ -50,7 +52,9 @@ CREATE TABLE IF NOT EXISTS sms (
     content TEXT NOT NULL DEFAULT '',
     done    TINYINT NOT NULL DEFAULT 0,
     PRIMARY KEY (Id),
-    KEY ix_sms_ucode_date (ucode, date)
+    KEY ix_sms_ucode_date (ucode, date),
+    -- a number's incoming messages (the number history window)
+    KEY ix_sms_number (number)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
 
 -- The contact book. grName copies a group name by value; no key links it.

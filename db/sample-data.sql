@@ -66,7 +66,13 @@ BEGIN NOT ATOMIC
       ('A1002', 0, '09:20:18', '01044556677', 175, 1, '부가서비스 해지 처리 (컬러링).'),
       ('A1002', 0, '10:33:51', '01050607080',   0, 6, ''),
       ('A1002', 1, '11:44:03', '01023456789', 221, 4, '알뜰 요금제 가입.'),
-      ('A1002', 2, '15:09:27', '01090807060',  64, 3, '');
+      ('A1002', 2, '15:09:27', '01090807060',  64, 3, ''),
+      -- earlier calls to customers the simulator pushes first, so the line
+      -- under the customer fields has a past to tell; one row keeps the
+      -- number hyphenated, as older data does
+      ('A1002', 4, '14:02:10', '01077778888', 143, 2, '오후 3시에 다시 연락\n배우자와 상의 중'),
+      ('A1003', 9, '15:31:20', '010-5551-3377', 95, 2, '\n결합상품 안내 요청. 다음 주 재통화.'),
+      ('A1003', 20, '10:12:44', '01055513377', 0, 6, '');
 
     -- Routine calls of the last four weeks, three to four a day.
     INSERT INTO zarndata.tmp_called (ucode, d, t, number, calltime, result, note)

@@ -104,6 +104,8 @@ if [ -z "${QUORVEL_LINK_PORT:-}" ]; then
         SIM_ARGS+=(--db-port 0)
     fi
     [ -n "$SCREENSHOT" ] || SIM_ARGS+=(--window)
+    # A script of simulator commands (push, ring, ...) for a screenshot of a scene.
+    [ -z "${QUORVEL_SIM_SCRIPT:-}" ] || SIM_ARGS+=(--script "$(realpath -- "$QUORVEL_SIM_SCRIPT")")
     "$BUILD_DIR/tools/phone-sim/phone-sim" "${SIM_ARGS[@]}" >"$SIM_LOG" 2>&1 &
     SIM_PID=$!
     port=""

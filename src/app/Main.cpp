@@ -6,6 +6,10 @@
 #include "panels/CustomerPanel.h"
 #include "panels/HistoryArea.h"
 #include "panels/MessagePanel.h"
+#include "dialogs/NumberHistory.h"
+#include "panels/HistoryBadges.h"
+#include "panels/NumberPastLine.h"
+#include "panels/TodayTally.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "util/AgentSession.h"
@@ -21,12 +25,18 @@ TfmMain::TfmMain(AgentSession& session, QWidget* parent) : QWidget(parent), m_se
     buildLayout();
     connectPanels();
     bindKeys();
+    buildPast();
     FormCreate();
 }
 
 TfmMain::~TfmMain() {
     m_link->deactivate();
-    delete m_history; // its record sets go before the connection they run on
+    // Record sets go before the connection they run on.
+    delete m_numberHistory;
+    delete m_pastLine;
+    delete m_tally;
+    delete m_badges;
+    delete m_history;
     delete m_c1;
 }
 
@@ -89,6 +99,7 @@ void TfmMain::FormShow() {
 void TfmMain::databaseAnswered(bool ok) {
     m_databaseReady = ok;
     m_databaseAnswered = true;
+    m_pastLine->setDatabaseReady(ok);
     if (!m_databaseReady) {
         // An unreachable company server shows nothing and the link is not
         // started; the buttons still follow the rule (phone logged out).

@@ -4,6 +4,7 @@
 #include "link/LocalFiles.h"
 #include "dialogs/EditCalledData.h"
 #include "dialogs/ViewPhone.h"
+#include "panels/HistoryArea.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,10 @@ class CallPanel;
 class Connection;
 class CustomerPanel;
 class HistoryArea;
+class HistoryBadges;
+class NumberPastLine;
+class TfmNumberHistory;
+class TodayTally;
 class LinkClient;
 class MessagePanel;
 class TopBar;
@@ -90,6 +95,16 @@ public:
     // panel applies its share.
     void ButtonsEnabled();
 
+    // --- the customer's past (MainPast.cpp) ---
+    // Opens the history window of a number; nothing when it holds no digit.
+    void ShowNumberHistory(const QString& number);
+    // Reads the agent's tally of today again (after sign-in and every result).
+    void RefreshTally();
+    // The result captions changed: the tally names them.
+    void TallyCaptionsChanged();
+    // The phone reported an incoming call (Ring) or message (SMS).
+    void IncomingArrived(HistoryView view);
+
     // --- parts ---
     Connection& C1() const { return *m_c1; }
     AgentSession& session() const { return m_session; }
@@ -99,6 +114,11 @@ public:
     CustomerPanel& customer() const { return *m_customer; }
     CallPanel& call() const { return *m_call; }
     MessagePanel& message() const { return *m_message; }
+    NumberPastLine& pastLine() const { return *m_pastLine; }
+    TodayTally& tally() const { return *m_tally; }
+    HistoryBadges& badges() const { return *m_badges; }
+    // The number history window, once it was opened.
+    TfmNumberHistory* numberHistory() const { return m_numberHistory; }
 
     // ---- the window's own controls ----
     QSplitter* splitter = nullptr;
@@ -118,6 +138,8 @@ private:
     void connectPanels();
     void bindKeys();
     void setLeftMinimumWidth(int width);
+    // The past line, the tally, the badges and their keys.
+    void buildPast();
     // The rest of the first showing, once the company database has answered.
     void databaseAnswered(bool ok);
 
@@ -130,6 +152,10 @@ private:
     CustomerPanel* m_customer = nullptr;
     CallPanel* m_call = nullptr;
     MessagePanel* m_message = nullptr;
+    NumberPastLine* m_pastLine = nullptr;
+    TodayTally* m_tally = nullptr;
+    HistoryBadges* m_badges = nullptr;
+    TfmNumberHistory* m_numberHistory = nullptr;
     QPointer<TfmEditCalledData> m_editDialog;
     QPointer<TfmViewPhone> m_viewPhone;
     // The phrase and message files; written at close only once they were read.

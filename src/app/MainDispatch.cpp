@@ -72,6 +72,7 @@ void onUpdateResult(TfmMain& m, const QJsonObject&) {
     // The phone stored the result: the call just given shows in the history.
     if (m.databaseReady())
         m.history().RefreshCalledOn(Clock::instance().now().date());
+    m.RefreshTally();
 }
 
 void onBreak(TfmMain& m, const QJsonObject&) {
@@ -85,10 +86,18 @@ void onWorkout(TfmMain& m, const QJsonObject&) {
     m.ButtonsEnabled();
 }
 
-void onNothing(TfmMain&, const QJsonObject&) {}
+// Nothing is sent and the call does not change: the incoming view shows it.
+void onRing(TfmMain& m, const QJsonObject&) {
+    m.IncomingArrived(HistoryView::Ring);
+}
+
+void onSms(TfmMain& m, const QJsonObject&) {
+    m.IncomingArrived(HistoryView::SMS);
+}
 
 void onReqResult(TfmMain& m, const QJsonObject& msg) {
     m.call().setPhoneResultCaptions({field(msg, 1), field(msg, 2), field(msg, 3), field(msg, 4)});
+    m.TallyCaptionsChanged();
 }
 
 void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg) {
@@ -106,6 +115,7 @@ void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg) {
     m.ButtonsEnabled();
     LinkClient::writeOn(connection, ResultItemRequest(msg));
     m.history().QueryAll();
+    m.RefreshTally();
 }
 
 void onPcResult(TfmMain& m, TfmEditCalledData* dialog, const QJsonObject& msg) {
@@ -121,6 +131,7 @@ void onPcResult(TfmMain& m, TfmEditCalledData* dialog, const QJsonObject& msg) {
     if (dialog)
         dialog->setResultCaptions(captions);
     m.history().setResultItems(m.call().resultCaptions());
+    m.TallyCaptionsChanged();
 }
 
 using Handler = void (*)(TfmMain&, const QJsonObject&);
@@ -141,8 +152,8 @@ const Route kRoutes[] = {
     {QLatin1String("updateresult"), onUpdateResult},
     {QLatin1String("break"), onBreak},
     {QLatin1String("workout"), onWorkout},
-    {QLatin1String("ring"), onNothing},
-    {QLatin1String("sms"), onNothing},
+    {QLatin1String("ring"), onRing},
+    {QLatin1String("sms"), onSms},
     {QLatin1String("reqresult"), onReqResult},
 };
 

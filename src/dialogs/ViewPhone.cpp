@@ -9,6 +9,7 @@
 #include "records/Statements.h"
 #include "dialogs/ViewPhone_Add.h"
 #include "records/XlsxExport.h"
+#include "records/ContactSearch.h"
 #include "widgets/LoadProgress.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -75,6 +77,13 @@ void TfmViewPhone::buildLayout() {
     title->setFont(titleFont);
     tool->addWidget(title);
     tool->addSpacing(12);
+    etSearch = new QLineEdit(pnTool);
+    etSearch->setObjectName(u"etSearch"_s);
+    etSearch->setPlaceholderText(u"검색"_s);
+    etSearch->setToolTip(u"번호, 이름, 그룹, 주소, 노트에서 찾습니다"_s);
+    etSearch->setClearButtonEnabled(true);
+    etSearch->setFixedWidth(200);
+    tool->addWidget(etSearch);
     m_progress = new LoadProgress(*Q2, pnTool);
     tool->addWidget(m_progress);
     tool->addStretch(1);
@@ -126,6 +135,7 @@ void TfmViewPhone::buildLayout() {
                 if (current.isValid())
                     G2SelectCell(current.row());
             });
+    connect(etSearch, &QLineEdit::textChanged, this, &TfmViewPhone::etSearchChange);
     connect(Q2, &RecordSet::changed, this, &TfmViewPhone::S2DataChange);
     connect(Q2, &RecordSet::completed, this, &TfmViewPhone::Listed);
     connect(Q2, &RecordSet::currentChanged, this, &TfmViewPhone::S2DataChange);
@@ -150,6 +160,7 @@ void TfmViewPhone::showEvent(QShowEvent* event) {
 void TfmViewPhone::FormShow() {
     m_sort = ContactRules::Sort{};
     HistoryGrid::showSort(G2, m_model->columns(), m_sort.key, m_sort.direction);
+    etSearch->clear();
     Query();
 }
 
@@ -187,14 +198,40 @@ void TfmViewPhone::G2HeaderClick(int column) {
 void TfmViewPhone::S2DataChange() {
     const int position = Q2->recNo();
     const int total = Q2->rowCount();
-    lbCounter1->setText(ContactRules::counterText(position, total));
-    bnEdit->setEnabled(position > 0);
-    bnDelete->setEnabled(position > 0);
+    // While the search box holds text the counter reads shown/all.
+    lbCounter1->setText(m_model->filtering() ? ContactRules::counterText(m_model->rowCount(), total)
+                                             : ContactRules::counterText(position, total));
+    // Edit and delete act on the current contact, and only on one the grid shows.
+    const bool shown = position > 0 && m_model->modelRow(position - 1) >= 0;
+    bnEdit->setEnabled(shown);
+    bnDelete->setEnabled(shown);
     pnSaveToExcel->setEnabled(total > 0);
 }
 
 void TfmViewPhone::G2SelectCell(int row) {
+    if (m_model->filtering())
+        return; // the counter reads shown/all
     lbCounter1->setText(ContactRules::counterText(row + 1, Q2->rowCount()));
+}
+
+void TfmViewPhone::etSearchChange() {
+    const QString query = etSearch->text();
+    if (query.trimmed().isEmpty()) {
+        m_model->setRowFilter(nullptr);
+    } else {
+        m_model->setRowFilter([this, query](int row) {
+            const auto cell = [this, row](const QString& name) { return Q2->text(row, Q2->columnIndex(name)); };
+            return ContactSearch::matches(
+                {cell(u"number"_s), cell(u"name"_s), cell(u"grname"_s), cell(u"address"_s), cell(u"note"_s)}, query);
+        });
+    }
+    // The current contact stays when it is shown; otherwise the first one shown becomes current.
+    const int current = m_model->modelRow(Q2->recNo() - 1);
+    if (current >= 0)
+        G2->setCurrentIndex(m_model->index(current, 0));
+    else if (m_model->rowCount() > 0)
+        G2->setCurrentIndex(m_model->index(0, 0));
+    S2DataChange();
 }
 
 bool TfmViewPhone::eventFilter(QObject* watched, QEvent* event) {
@@ -300,8 +337,9 @@ void TfmViewPhone::pnSaveToExcelClick() {
                                                               : XlsxExport::Column::Kind::Text;
         table.columns.push_back(column);
     }
-    table.rowCount = m_model->rowCount();
-    table.cell = [this](int row, int column) { return m_model->fullText(row, column); };
+    // The whole book, whatever the search box keeps on screen.
+    table.rowCount = Q2->rowCount();
+    table.cell = [this](int row, int column) { return m_model->recordText(row, column); };
     QString error;
     XlsxExport::Written written;
     {

@@ -8,6 +8,7 @@
 
 class Connection;
 class HistoryModel;
+class QLineEdit;
 class LoadProgress;
 class QFrame;
 class QLabel;
@@ -50,6 +51,8 @@ public:
     const ContactRules::Sort& sort() const { return m_sort; }
     RecordSet* records() const { return Q2; }
     HistoryModel* model() const { return m_model; }
+    // The search box changed: the grid keeps the contacts that match.
+    void etSearchChange();
 
     QFrame* pnTool = nullptr;
     QPushButton* bnAdd = nullptr;
@@ -58,6 +61,7 @@ public:
     QPushButton* pnSaveToExcel = nullptr;
     QTableView* G2 = nullptr;
     QLabel* lbCounter1 = nullptr;
+    QLineEdit* etSearch = nullptr;
 
 signals:
     // The current contact, for the customer panel's five fields: the number as

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -28,7 +29,20 @@ TopBar::TopBar(QWidget* parent) : QFrame(parent) {
     lnUserInfor = makeLabel(this, QStringLiteral("lnUserInfor"), QStringLiteral("-"));
     lnUserInfor->setTextFormat(Qt::PlainText); // a name is shown as sent, never as markup
     top->addWidget(lnUserInfor);
-    top->addStretch(1);
+    lbTally = makeLabel(this, QStringLiteral("lbTally"), QString());
+    lbTally->setTextFormat(Qt::PlainText);
+    // On a narrow screen the tally gives way; its tooltip keeps it whole.
+    lbTally->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lbTally->setMinimumWidth(0);
+    top->addSpacing(10);
+    top->addWidget(lbTally, 1);
+    etNumberSearch = new QLineEdit(this);
+    etNumberSearch->setObjectName(QStringLiteral("etNumberSearch"));
+    etNumberSearch->setPlaceholderText(QStringLiteral("번호 검색"));
+    etNumberSearch->setToolTip(QStringLiteral("번호를 넣고 Enter: 그 번호의 통화·수신·문자 이력"));
+    etNumberSearch->setFixedWidth(130);
+    etNumberSearch->setClearButtonEnabled(true);
+    top->addWidget(etNumberSearch);
     ledPhone = makeLed(this, QStringLiteral("ledPhone"));
     ledServer = makeLed(this, QStringLiteral("ledServer"));
     setLed(ledPhone, kLampOff);
@@ -40,6 +54,8 @@ TopBar::TopBar(QWidget* parent) : QFrame(parent) {
     top->addWidget(bnHelp);
 
     connect(bnHelp, &QPushButton::clicked, this, &TopBar::helpClicked);
+    connect(etNumberSearch, &QLineEdit::returnPressed, this,
+            [this] { emit numberSearched(etNumberSearch->text()); });
     ledServer->installEventFilter(this);
 }
 
@@ -58,6 +74,11 @@ void TopBar::setLed(QFrame* led, const QColor& color) {
 
 void TopBar::showUser(const QString& ucode, const QString& name) {
     lnUserInfor->setText(QStringLiteral("%1[%2]").arg(ucode, name));
+}
+
+void TopBar::showTally(const QString& text) {
+    lbTally->setText(text);
+    lbTally->setToolTip(text);
 }
 
 void TopBar::setServerLamp(bool on) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 struct ButtonStates;
 
@@ -23,16 +24,23 @@ public:
     void applyButtons(const ButtonStates& s);
 
     static void setLed(QFrame* led, const QColor& color);
+    // The agent's day beside the name: "오늘 32통 · 통화 1:42:10 · ...".
+    void showTally(const QString& text);
 
     QLabel* lnUserInfor = nullptr;
     QFrame* ledPhone = nullptr;
     QFrame* ledServer = nullptr;
     QPushButton* bnHelp = nullptr;
+    QLabel* lbTally = nullptr;
+    // "번호 검색": Enter opens the history of the number typed.
+    QLineEdit* etNumberSearch = nullptr;
 
 signals:
     void helpClicked();
     // The agent clicked the link lamp.
     void linkLampClicked();
+    // Enter in the number search box, with the text typed there.
+    void numberSearched(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -155,13 +155,14 @@ void bind(QTableView* grid, HistoryModel* model) {
 
 void followCurrentRow(QTableView* grid, HistoryModel* model) {
     RecordSet* records = &model->records();
+    // Through the model's filter: a grid row is a record set row it keeps.
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
-                     [records](const QModelIndex& current) {
-                         if (current.isValid())
-                             records->setRecNo(current.row() + 1);
+                     [records, model](const QModelIndex& current) {
+                         if (current.isValid() && model->recordRow(current.row()) >= 0)
+                             records->setRecNo(model->recordRow(current.row()) + 1);
                      });
     QObject::connect(records, &RecordSet::currentChanged, grid, [grid, records, model] {
-        const int row = records->recNo() - 1;
+        const int row = model->modelRow(records->recNo() - 1);
         if (row >= 0 && grid->currentIndex().row() != row)
             grid->setCurrentIndex(model->index(row, 0));
     });

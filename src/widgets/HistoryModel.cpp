@@ -3,6 +3,8 @@
 #include "records/RecordSet.h"
 #include "util/Develop.h"
 
+#include <algorithm>
+
 HistoryModel::HistoryModel(RecordSet& records, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_records(&records), m_columns(std::move(columns)) {
     resolveColumns();
@@ -13,6 +15,21 @@ HistoryModel::HistoryModel(RecordSet& records, std::vector<GridColumn> columns, 
     });
     // A view that is still arriving grows at its end.
     connect(m_records, &RecordSet::rowsArrived, this, [this](int first, int last) {
+        if (m_keep) {
+            std::vector<int> kept;
+            for (int r = first; r <= last; ++r) {
+                if (m_keep(r))
+                    kept.push_back(r);
+            }
+            m_rows = last + 1;
+            if (kept.empty())
+                return;
+            const int at = static_cast<int>(m_kept.size());
+            beginInsertRows({}, at, at + static_cast<int>(kept.size()) - 1);
+            m_kept.insert(m_kept.end(), kept.begin(), kept.end());
+            endInsertRows();
+            return;
+        }
         beginInsertRows({}, first, last);
         m_rows = last + 1;
         endInsertRows();
@@ -26,10 +43,43 @@ void HistoryModel::resolveColumns() {
             m_source[c] = m_records->columnIndex(m_columns[c].field);
     }
     m_rows = m_records->rowCount();
+    refilter();
+}
+
+void HistoryModel::refilter() {
+    m_kept.clear();
+    if (!m_keep)
+        return;
+    for (int r = 0; r < m_rows; ++r) {
+        if (m_keep(r))
+            m_kept.push_back(r);
+    }
+}
+
+void HistoryModel::setRowFilter(std::function<bool(int recordRow)> keep) {
+    beginResetModel();
+    m_keep = std::move(keep);
+    refilter();
+    endResetModel();
+}
+
+int HistoryModel::recordRow(int row) const {
+    if (!m_keep)
+        return row;
+    return row >= 0 && row < static_cast<int>(m_kept.size()) ? m_kept[static_cast<std::size_t>(row)] : -1;
+}
+
+int HistoryModel::modelRow(int recordRow) const {
+    if (!m_keep)
+        return recordRow >= 0 && recordRow < m_rows ? recordRow : -1;
+    const auto it = std::lower_bound(m_kept.begin(), m_kept.end(), recordRow);
+    return it != m_kept.end() && *it == recordRow ? static_cast<int>(it - m_kept.begin()) : -1;
 }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
+    if (parent.isValid())
+        return 0;
+    return m_keep ? static_cast<int>(m_kept.size()) : m_rows;
 }
 
 int HistoryModel::columnCount(const QModelIndex& parent) const {
@@ -43,6 +93,12 @@ Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const {
 }
 
 QString HistoryModel::displayText(int row, int column) const {
+    if (m_columns[static_cast<std::size_t>(column)].show == GridColumn::Show::RowNumber)
+        return QString::number(row + 1);
+    return cellText(recordRow(row), column);
+}
+
+QString HistoryModel::cellText(int row, int column) const {
     const GridColumn& def = m_columns[static_cast<std::size_t>(column)];
     const int source = m_source[static_cast<std::size_t>(column)];
     switch (def.show) {
@@ -81,11 +137,19 @@ QString HistoryModel::displayText(int row, int column) const {
 }
 
 QString HistoryModel::fullText(int row, int column) const {
-    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
     if (m_columns[static_cast<std::size_t>(column)].show == GridColumn::Show::Text)
-        return m_records->text(row, m_source[static_cast<std::size_t>(column)]);
+        return m_records->text(recordRow(row), m_source[static_cast<std::size_t>(column)]);
     return displayText(row, column);
+}
+
+QString HistoryModel::recordText(int recordRow, int column) const {
+    if (recordRow < 0 || recordRow >= m_rows || column < 0 || column >= columnCount())
+        return {};
+    if (m_columns[static_cast<std::size_t>(column)].show == GridColumn::Show::Text)
+        return m_records->text(recordRow, m_source[static_cast<std::size_t>(column)]);
+    return cellText(recordRow, column);
 }
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const {
@@ -99,13 +163,13 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         return displayText(row, column);
     case Qt::ToolTipRole:
         if (def.show == GridColumn::Show::Text)
-            return m_records->text(row, m_source[static_cast<std::size_t>(column)]);
+            return m_records->text(recordRow(row), m_source[static_cast<std::size_t>(column)]);
         return {};
     case Qt::CheckStateRole: {
         const int source = m_source[static_cast<std::size_t>(column)];
         if (def.show != GridColumn::Show::Check || source < 0)
             return {};
-        return m_records->bytes(row, source) == "1" ? Qt::Checked : Qt::Unchecked;
+        return m_records->bytes(recordRow(row), source) == "1" ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
         return def.centred ? QVariant(Qt::Alignment(Qt::AlignCenter))
@@ -135,7 +199,7 @@ void HistoryModel::setMarkedRow(int row) {
     const int old = m_marked;
     m_marked = row;
     for (int r : {old, row}) {
-        if (r >= 0 && r < m_rows)
+        if (r >= 0 && r < rowCount())
             emit dataChanged(index(r, 0), index(r, columnCount() - 1), {Qt::BackgroundRole});
     }
 }

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class RecordSet;
@@ -49,6 +50,18 @@ public:
     QString fullText(int row, int column) const;
     RecordSet& records() const { return *m_records; }
 
+    // Keeps only the record set's rows that `keep` accepts (given the record
+    // set's 0-based row), in their order; none keeps every row. The running
+    // row number counts the rows kept. Applied again whenever rows arrive.
+    void setRowFilter(std::function<bool(int recordRow)> keep);
+    bool filtering() const { return static_cast<bool>(m_keep); }
+    // The record set's row of a model row, and the model row of a record set's
+    // row (-1 when that row is not kept).
+    int recordRow(int row) const;
+    int modelRow(int recordRow) const;
+    // A cell's whole text by the record set's row, filter or not (exports).
+    QString recordText(int recordRow, int column) const;
+
     // The row shown with the mark colour; -1 for none. The mark is a row
     // position and stays when the rows are replaced.
     int markedRow() const { return m_marked; }
@@ -58,10 +71,14 @@ public:
 private:
     void resolveColumns();
     QString displayText(int row, int column) const;
+    QString cellText(int recordRow, int column) const;
+    void refilter();
 
     RecordSet* m_records;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_source; // record set column of each grid column, -1 when missing
     int m_rows = 0;
+    std::function<bool(int)> m_keep;
+    std::vector<int> m_kept; // record rows kept, ascending, while filtering
     int m_marked = -1;
 };

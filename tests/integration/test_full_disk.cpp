@@ -138,7 +138,7 @@ private slots:
 
         TfmMain* main = openMain(disk.path());
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QTRY_VERIFY_WITH_TIMEOUT(main->databaseReady(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(main->databaseReady(), 10000); // the connect answers beside the window
         // A new phrase, added as the agent does.
         main->call().mmCall->setFocus();
         QTest::keyClicks(main->call().mmCall, u"new phrase"_s);
@@ -210,7 +210,9 @@ private slots:
         TfmViewPhone window(db, disk.path(), &owner);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(!db.busy(), 10000); // the list is in
+        // The book arrives beside the window.
+        QTRY_VERIFY_WITH_TIMEOUT(!db.busy() && !window.records()->isLoading() && window.pnSaveToExcel->isEnabled(),
+                                 10000);
         platform.nextConfirmAnswers = {true};
         platform.nextSaveFileName = book;
         QTest::mouseClick(window.pnSaveToExcel, Qt::LeftButton);

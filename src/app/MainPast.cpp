@@ -1,0 +1,62 @@
+// The customer's past at a glance: the line under the customer fields, the
+// number history window (a click on the line, Ctrl+H, the number search box),
+// the agent's tally of today and the badges of the incoming tabs.
+#include "app/Main.h"
+
+#include "dialogs/NumberHistory.h"
+#include "panels/CallPanel.h"
+#include "panels/CustomerPanel.h"
+#include "panels/HistoryBadges.h"
+#include "panels/NumberPastLine.h"
+#include "panels/TodayTally.h"
+#include "panels/TopBar.h"
+#include "platform/Clock.h"
+#include "records/Connection.h"
+#include "util/AgentSession.h"
+#include "util/Develop.h"
+#include "widgets/KeyBinding.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLineEdit>
+
+void TfmMain::buildPast() {
+    // The line sits right under the customer fields.
+    m_pastLine = new NumberPastLine(*m_c1, m_customer->field(1), pnRight);
+    if (auto* layout = qobject_cast<QBoxLayout*>(pnRight->layout()))
+        layout->insertWidget(layout->indexOf(m_customer) + 1, m_pastLine);
+    connect(m_pastLine, &NumberPastLine::historyAsked, this, &TfmMain::ShowNumberHistory);
+    connect(m_topBar, &TopBar::numberSearched, this, &TfmMain::ShowNumberHistory);
+    KeyBinding::bind(
+        this, QKeySequence(Qt::CTRL | Qt::Key_H),
+        [this] { return m_databaseReady && !TransNumber(m_customer->number()).isEmpty(); },
+        [this] { ShowNumberHistory(m_customer->number()); });
+
+    m_tally = new TodayTally(*m_c1, this);
+    connect(m_tally, &TodayTally::textChanged, m_topBar, &TopBar::showTally);
+    m_badges = new HistoryBadges(*m_history, this);
+}
+
+void TfmMain::ShowNumberHistory(const QString& number) {
+    if (!m_databaseReady)
+        return;
+    if (!m_numberHistory)
+        m_numberHistory = new TfmNumberHistory(*m_c1, this);
+    m_numberHistory->showNumber(number);
+}
+
+void TfmMain::RefreshTally() {
+    if (!m_databaseReady)
+        return;
+    m_tally->setCaptions(m_call->resultCaptions());
+    m_tally->refresh(m_session.MyUCode);
+}
+
+void TfmMain::TallyCaptionsChanged() {
+    m_tally->setCaptions(m_call->resultCaptions());
+}
+
+void TfmMain::IncomingArrived(HistoryView view) {
+    if (m_databaseReady)
+        m_badges->arrived(view, Clock::instance().now().date());
+}

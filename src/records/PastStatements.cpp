@@ -1,0 +1,72 @@
+#include "records/PastStatements.h"
+
+#include "util/Develop.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "number IN ('01012345678','010-1234-5678')" for column `column`.
+QString numberIn(const Statements::Escape& escape, const QString& column, const QStringList& forms) {
+    QStringList quoted;
+    for (const QString& form : forms)
+        quoted.append(u'\'' + escape(form) + u'\'');
+    if (quoted.isEmpty())
+        quoted.append(u"''"_s); // no digits: nothing matches a stored number
+    return column + u" IN ("_s + quoted.join(u',') + u')';
+}
+
+} // namespace
+
+namespace PastStatements {
+
+QStringList storedForms(const QString& number) {
+    const QString digits = TransNumber(number);
+    if (digits.isEmpty())
+        return {};
+    QStringList forms{digits};
+    const QString hyphenated = AddToHiphone(digits);
+    if (hyphenated != digits)
+        forms.append(hyphenated);
+    return forms;
+}
+
+QString pastLine(const Statements::Escape& escape, const QStringList& forms) {
+    // The count and the latest row both walk the index on (number, Id).
+    return u"SELECT (SELECT COUNT(*) FROM called N WHERE "_s + numberIn(escape, u"N.number"_s, forms) +
+           u") calls,C.date,C.time,C.result,(SELECT item FROM result R WHERE R.Id=C.result) resultStr,"
+           "C.note FROM called C WHERE "_s +
+           numberIn(escape, u"C.number"_s, forms) + u" ORDER BY C.Id DESC LIMIT 0,1;"_s;
+}
+
+QString numberHistory(const Statements::Escape& escape, const QStringList& forms, int limit) {
+    const QString n = QString::number(qMax(1, limit));
+    const QString calledIn = numberIn(escape, u"C.number"_s, forms);
+    const QString ringIn = numberIn(escape, u"R.number"_s, forms);
+    const QString smsIn = numberIn(escape, u"S.number"_s, forms);
+    // Each part gives at most `limit` newest rows of its own, so the whole
+    // never sorts more than three times `limit` rows whatever the number's past.
+    return u"SELECT H.kind,LEFT(H.at,16) datetime1,H.ucode,H.resultStr,H.calltime,H.memo,"
+           "(SELECT COUNT(*) FROM called C WHERE "_s +
+           calledIn + u")+(SELECT COUNT(*) FROM ring R WHERE "_s + ringIn +
+           u")+(SELECT COUNT(*) FROM sms S WHERE "_s + smsIn +
+           u") total FROM ("
+           "(SELECT '통화' kind,CONCAT(C.date,' ',C.time) at,C.ucode,"
+           "(SELECT item FROM result T WHERE T.Id=C.result) resultStr,C.calltime,C.note memo,C.Id "
+           "FROM called C WHERE "_s +
+           calledIn + u" ORDER BY at DESC,C.Id DESC LIMIT "_s + n +
+           u") UNION ALL (SELECT '수신',CONCAT(R.date,' ',R.time) at,R.ucode,NULL,NULL,NULL,R.Id "
+           "FROM ring R WHERE "_s +
+           ringIn + u" ORDER BY at DESC,R.Id DESC LIMIT "_s + n +
+           u") UNION ALL (SELECT '문자',CONCAT(S.date,' ',S.time) at,S.ucode,NULL,NULL,S.content,S.Id "
+           "FROM sms S WHERE "_s +
+           smsIn + u" ORDER BY at DESC,S.Id DESC LIMIT "_s + n + u")) H ORDER BY H.at DESC,H.Id DESC LIMIT "_s +
+           n + u';';
+}
+
+QString todayTally(const Statements::Escape& escape, const QString& ucode) {
+    return u"SELECT result,COUNT(*) calls,SUM(calltime) seconds FROM called WHERE ucode='"_s + escape(ucode) +
+           u"' AND date=CURDATE() GROUP BY result;"_s;
+}
+
+} // namespace PastStatements
