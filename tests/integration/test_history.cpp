@@ -517,11 +517,7 @@ private slots:
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
 
-        RecordSet session(main->C1());
-        session.setSql(u"SELECT CONNECTION_ID();"_s);
-        QVERIFY(session.open());
-        const qulonglong thread = session.text(0, 0).toULongLong();
-
+        const qulonglong thread = threadOf(*main);
         QVERIFY(ServerLog::start());
         QTest::keyClick(main.get(), Qt::Key_F5);
         QVERIFY(settled(*main));
@@ -550,13 +546,13 @@ private slots:
         const qulonglong thread = threadOf(*main);
         QVERIFY(ServerLog::start());
         editCurrentRow(*main, [](TfmEditCalledData& dialog) {
-            dialog.mmNote->setPlainText(u"order check"_s);
+            dialog.mmNote->setPlainText(u"순서 확인: 웻지감자, 둘쨰날 똠"_s);
             dialog.bnOK->click();
         });
         const QStringList sent = ServerLog::statementsOf(thread);
         ServerLog::stop();
         QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.at(0), u"UPDATE called SET note='order check' WHERE Id="_s + id);
+        QCOMPARE(sent.at(0), u"UPDATE called SET note='순서 확인: 웻지감자, 둘쨰날 똠' WHERE Id="_s + id);
         QCOMPARE(sent.at(1), main->history().Q1_Called->sql().remove(QRegularExpression(u"[\\s;]+$"_s)));
         QCOMPARE(platform.messages, QStringList());
     }

@@ -3,6 +3,7 @@
 #include "util/TextCodec.h"
 
 #include <QProcess>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -38,7 +39,8 @@ inline void stop() {
 }
 
 // The statements one connection (by its thread id) sent since start(), in
-// order, decoded from code page 949 as the console's connection sends them.
+// order. The server keeps its log in UTF-8, converted from the connection's
+// character set; a statement that did not convert is read as code page 949.
 inline QStringList statementsOf(qulonglong threadId) {
     QStringList decoded;
     const QStringList rows = rootQuery(QStringLiteral("SELECT argument FROM mysql.general_log WHERE "
@@ -57,7 +59,9 @@ inline QStringList statementsOf(qulonglong threadId) {
                 bytes += raw[i];
             }
         }
-        decoded << TextCodec::fromCp949(bytes);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        decoded << (utf8.hasError() ? TextCodec::fromCp949(bytes) : text);
     }
     return decoded;
 }
