@@ -31,16 +31,6 @@ bool yes(const QString& value) {
     return value == QLatin1String("1");
 }
 
-// The result editing dialog's buttons 1 to 4 take the phone's four captions.
-// The dialog is created with the other windows; before that (or in a test that
-// makes only the main window) there is nothing to label.
-void ApplyResultCaptionsToEditDialog(TfmEditCalledData* dialog, const QStringList& captions) {
-    if (!dialog)
-        return;
-    for (int i = 0; i < 4; ++i)
-        dialog->bn[static_cast<size_t>(i)]->setText(captions.at(i));
-}
-
 void onReqData(TfmMain& m, const QJsonObject& msg) {
     m.customer().setCustomer(AddToHiphone(field(msg, 2)), // its change runs ButtonsEnabled
                              {field(msg, 3), field(msg, 4), field(msg, 5), field(msg, 6)});
@@ -124,7 +114,10 @@ void onPcResult(TfmMain& m, TfmEditCalledData* dialog, const QJsonObject& msg) {
     const QString flags = field(msg, 5);
     for (int i = 1; i <= 4; ++i)
         m.call().setHangUpFlag(i, flags.size() >= i && flags.at(i - 1) == u'1');
-    ApplyResultCaptionsToEditDialog(dialog, captions);
+    // The result editing dialog is created with the other windows; before
+    // that (or in a test that makes only the main window) there is none.
+    if (dialog)
+        dialog->setResultCaptions(captions);
     m.history().setResultItems(m.call().resultCaptions());
 }
 

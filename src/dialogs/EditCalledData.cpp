@@ -1,6 +1,7 @@
 #include "dialogs/EditCalledData.h"
 
 #include "platform/Platform.h"
+#include "util/Develop.h"
 #include "util/TextCodec.h"
 
 #include <QFrame>
@@ -68,9 +69,10 @@ void TfmEditCalledData::buildLayout() {
     lbResult->setProperty("tag", 0);
     resultRow->addWidget(lbResult);
     static const char16_t* const captions[6] = {u"-", u"-", u"-", u"-", u"결번", u"부재"};
+    static const char16_t* const buttonNames[6] = {u"bn1", u"bn2", u"bn3", u"bn4", u"bn5", u"bn6"};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QPushButton(QString::fromUtf16(captions[i]), this);
-        b->setObjectName(QStringLiteral("bn%1").arg(i + 1));
+        b->setObjectName(QString::fromUtf16(buttonNames[i]));
         b->setProperty("tag", i + 1);
         b->setFixedHeight(kRowHeight - 4);
         b->setFocusPolicy(Qt::TabFocus);
@@ -117,6 +119,19 @@ void TfmEditCalledData::buildLayout() {
 
 void TfmEditCalledData::FormCreate() {
     SetResultBtn(0);
+}
+
+void TfmEditCalledData::load(const QString& number, int result, const QString& note) {
+    lbNumber->setText(AddToHiphone(number));
+    // Memos keep CR LF between lines, as the console sends them; the editor
+    // works with LF.
+    mmNote->setPlainText(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    SetResultBtn(result);
+}
+
+void TfmEditCalledData::setResultCaptions(const QStringList& captions) {
+    for (int i = 0; i < 4 && i < captions.size(); ++i)
+        bn[static_cast<std::size_t>(i)]->setText(captions.at(i));
 }
 
 void TfmEditCalledData::showEvent(QShowEvent* event) {

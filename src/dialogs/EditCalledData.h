@@ -11,8 +11,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 // "결과수정": corrects the result and memo of a past call. Created once at
-// start and reused; the caller fills it, shows it modally and reads the two
-// change marks afterwards.
+// start and reused; the caller fills it with load(), opens it (window-modal,
+// without a nested event loop) and continues on QDialog::finished, reading
+// the two change marks.
 class TfmEditCalledData : public QDialog {
     Q_OBJECT
 
@@ -21,6 +22,11 @@ public:
     ~TfmEditCalledData() override;
 
     void FormCreate();
+    // Fills the dialog with one call's record: its number (shown hyphenated),
+    // its result code (that button green) and its memo (CR LF as stored).
+    void load(const QString& number, int result, const QString& note);
+    // Buttons 1 to 4 take the phone's four result captions (5 and 6 keep theirs).
+    void setResultCaptions(const QStringList& captions);
     // Clears both change marks and disables "확인".
     void FormShow();
     // Every result button to the button face, then button n (1 to 6) green.
@@ -34,6 +40,8 @@ public:
     QLabel* lbNumber = nullptr;
     QLabel* lbResult = nullptr;
     std::array<QPushButton*, 6> bn{}; // bn1..bn6, tags 1..6
+    // One-based, as the buttons are named: resultButton(1) is bn1.
+    QPushButton* resultButton(int number) const { return bn.at(static_cast<std::size_t>(number - 1)); }
     QPlainTextEdit* mmNote = nullptr;
     QFrame* pnMenu = nullptr;
     QPushButton* bnOK = nullptr;

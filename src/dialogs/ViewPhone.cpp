@@ -148,11 +148,7 @@ void TfmViewPhone::FormShow() {
 
 bool TfmViewPhone::Query() {
     Q2->setSql(Statements::phoneList(m_sort.key, m_sort.direction));
-    bool ok = false;
-    {
-        const WaitCursor wait;
-        ok = Q2->open();
-    }
+    const bool ok = Q2->open();
     // The statement itself, not the database's words.
     if (!ok)
         Platform::instance().showMessage(this, Q2->sql());

@@ -112,9 +112,10 @@ void CallPanel::buildResultRow() {
     results->setContentsMargins(3, 3, 3, 3);
     results->setSpacing(1);
     static const char16_t* const resultCaptions[6] = {u"-", u"-", u"-", u"-", u"결번", u"부재"};
+    static const char16_t* const buttonNames[6] = {u"bn1", u"bn2", u"bn3", u"bn4", u"bn5", u"bn6"};
     for (int i = 0; i < 6; ++i) {
         auto* b = new ResultButton(QString::fromUtf16(resultCaptions[i]), pnResult);
-        b->setObjectName(QStringLiteral("bn%1").arg(i + 1));
+        b->setObjectName(QString::fromUtf16(buttonNames[i]));
         b->setFocusPolicy(Qt::TabFocus);
         b->setProperty("tag", i + 1);
         b->setProperty("resultButton", true);
@@ -199,8 +200,8 @@ void CallPanel::applyButtons(const ButtonStates& s) {
     bnCallHangup->setEnabled(s.callHangup);
     for (int i = 0; i < 4; ++i)
         bn[static_cast<size_t>(i)]->setEnabled(s.phoneResults);
-    bn[4]->setEnabled(s.fixedResults);
-    bn[5]->setEnabled(s.fixedResults);
+    resultButton(5)->setEnabled(s.fixedResults);
+    resultButton(6)->setEnabled(s.fixedResults);
     for (int tag = 1; tag <= 6; ++tag) {
         ResultButton* b = resultButton(tag);
         b->setFaceColor(b->isEnabled() ? kRed : b->buttonFace());
@@ -217,11 +218,11 @@ void CallPanel::ReSizeButtons() {
         for (QPushButton* b : bn)
             sum += b->width();
         const int w = sum / 6;
-        if (w == bn[0]->width())
+        if (w == resultButton(1)->width())
             break;
-        bn[0]->setFixedWidth(w);
-        for (QPushButton* b : {bn[1], bn[2], bn[3], bn[4], bnCallStart, bnCallWorkout, bnCallBreak})
-            b->setFixedWidth(bn[0]->width());
+        resultButton(1)->setFixedWidth(w);
+        for (QPushButton* b : std::initializer_list<QPushButton*>{resultButton(2), resultButton(3), resultButton(4), resultButton(5), bnCallStart, bnCallWorkout, bnCallBreak})
+            b->setFixedWidth(resultButton(1)->width());
     }
 }
 

@@ -89,6 +89,8 @@ public:
     QPlainTextEdit* mmCall = nullptr;
     QFrame* pnResult = nullptr;
     std::array<QPushButton*, 6> bn{}; // bn1..bn6, tags 1..6
+    // One-based, as the buttons are named: resultButton(1) is bn1.
+    ResultButton* resultButton(int tag) const;
     QTimer* tmCall = nullptr;
     qint64 iSec = 0; // seconds shown by the call-state mark
 
@@ -104,7 +106,6 @@ private:
     void connectMemoArea();
     void showCallStatus(TCallStatus status);
     void SendLink(const LinkMessage& message);
-    ResultButton* resultButton(int tag) const;
     BlinkLabel* callMark() const;
     void fitCallMarkFont();
 

@@ -99,13 +99,13 @@ CustomerPanel::CustomerPanel(QWidget* parent) : QFrame(parent) {
 
     auto* filter = new CustomerPanelFilter(this);
     for (int n = 1; n <= 5; ++n) {
-        lb[static_cast<size_t>(n - 1)]->installEventFilter(filter);
-        et[static_cast<size_t>(n - 1)]->installEventFilter(filter);
+        label(n)->installEventFilter(filter);
+        field(n)->installEventFilter(filter);
     }
     // The number field takes digits only: no input method composes into it.
-    et[0]->setAttribute(Qt::WA_InputMethodEnabled, false);
-    et[0]->setInputMethodHints(Qt::ImhDigitsOnly);
-    connect(et[0], &QLineEdit::textChanged, this, &CustomerPanel::et1Change);
+    field(1)->setAttribute(Qt::WA_InputMethodEnabled, false);
+    field(1)->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(field(1), &QLineEdit::textChanged, this, &CustomerPanel::et1Change);
     connect(tmClipborad, &QTimer::timeout, this, &CustomerPanel::tmClipboradTimer);
     connect(bnClearNumber, &QPushButton::clicked, this, &CustomerPanel::bnClearNumberClick);
     connect(bnViewPhone, &QPushButton::clicked, this, &CustomerPanel::viewPhoneClicked);
@@ -122,17 +122,18 @@ void CustomerPanel::buildLayout() {
                                             {&bnViewPhone, "bnViewPhone", u"내연락처"}}));
 
     static const char16_t* const captions[5] = {u"전화번호 ", u"정보1 ", u"정보2 ", u"정보3 ", u"정보4 "};
+    static const char16_t* const labelNames[5] = {u"lb1", u"lb2", u"lb3", u"lb4", u"lb5"};
+    static const char16_t* const fieldNames[5] = {u"et1", u"et2", u"et3", u"et4", u"et5"};
     for (int i = 0; i < 5; ++i) {
-        const QString n = QString::number(i + 1);
         auto* label = new BlinkLabel(QString::fromUtf16(captions[i]), this); // armed labels blink
-        label->setObjectName(QStringLiteral("lb") + n);
+        label->setObjectName(QString::fromUtf16(labelNames[i]));
         // Each row: a 69-pixel label and its box, both with centred text.
         label->setFixedWidth(kLabelWidth);
         label->setAlignment(Qt::AlignCenter);
         label->setProperty("tag", i + 1);
         label->setTwinkleColor(kBlack);
         lb[static_cast<size_t>(i)] = label;
-        et[static_cast<size_t>(i)] = Widgets::makeEdit(this, QStringLiteral("et") + n);
+        et[static_cast<size_t>(i)] = Widgets::makeEdit(this, QString::fromUtf16(fieldNames[i]));
         et[static_cast<size_t>(i)]->setProperty("tag", i + 1);
         et[static_cast<size_t>(i)]->setFixedHeight(26);
         et[static_cast<size_t>(i)]->setAlignment(Qt::AlignCenter);
@@ -144,29 +145,29 @@ void CustomerPanel::buildLayout() {
         row->addWidget(et[static_cast<size_t>(i)], 1);
         layout->addLayout(row);
     }
-    QFont numberFont = et[0]->font();
+    QFont numberFont = field(1)->font();
     numberFont.setPointSize(14);
     numberFont.setBold(true);
-    et[0]->setFont(numberFont);
-    et[0]->setFixedHeight(32);
-    setTabOrder(et[0], et[1]);
-    setTabOrder(et[1], et[4]);
-    setTabOrder(et[4], et[2]);
-    setTabOrder(et[2], et[3]);
+    field(1)->setFont(numberFont);
+    field(1)->setFixedHeight(32);
+    setTabOrder(field(1), field(2));
+    setTabOrder(field(2), field(5));
+    setTabOrder(field(5), field(3));
+    setTabOrder(field(3), field(4));
 }
 
 void CustomerPanel::setCustomer(const QString& number, const QStringList& infos) {
-    et[0]->setText(number); // its change handler asks for the button rule
+    field(1)->setText(number); // its change handler asks for the button rule
     for (int i = 1; i < 5; ++i)
         et[static_cast<size_t>(i)]->setText(infos.value(i - 1));
 }
 
 void CustomerPanel::setNumber(const QString& number) {
-    et[0]->setText(number);
+    field(1)->setText(number);
 }
 
 QString CustomerPanel::number() const {
-    return et[0]->text();
+    return field(1)->text();
 }
 
 void CustomerPanel::applyButtons(const ButtonStates& s) {
@@ -175,7 +176,7 @@ void CustomerPanel::applyButtons(const ButtonStates& s) {
 }
 
 BlinkLabel* CustomerPanel::infoLabel(int number) const {
-    return qobject_cast<BlinkLabel*>(lb[static_cast<size_t>(number - 1)]);
+    return qobject_cast<BlinkLabel*>(label(number));
 }
 
 bool CustomerPanel::isArmed(int number) const {
@@ -207,7 +208,7 @@ void CustomerPanel::lbClick(int number) {
     for (int n = 1; n <= 5; ++n) {
         if (n == number && !isArmed(n)) {
             armLabel(n, true);
-            et[static_cast<size_t>(n - 1)]->setFocus();
+            field(n)->setFocus();
             armed = true;
         } else {
             disarmLabel(n);
@@ -234,13 +235,13 @@ void CustomerPanel::tmClipboradTimer() {
             continue;
         BlinkLabel* label = infoLabel(n);
         if (n == 1) {
-            et[0]->setText(TransNumber(text));
+            field(1)->setText(TransNumber(text));
             label->setTwinkle(false);
             label->setTwinkleColor(kBlack);
             infoLabel(2)->setTwinkleColor(kRed);
             infoLabel(2)->setTwinkle(true);
         } else {
-            et[static_cast<size_t>(n - 1)]->setText(text);
+            field(n)->setText(text);
             label->setTwinkle(false);
             if (n < 5)
                 infoLabel(n + 1)->setTwinkle(true);

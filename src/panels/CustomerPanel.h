@@ -50,6 +50,9 @@ public:
     QPushButton* bnViewPhone = nullptr;
     std::array<QLabel*, 5> lb{};    // lb1..lb5
     std::array<QLineEdit*, 5> et{}; // et1..et5
+    // One-based, as the fields are named: field(1) is et1, label(5) is lb5.
+    QLineEdit* field(int number) const { return et.at(static_cast<std::size_t>(number - 1)); }
+    QLabel* label(int number) const { return lb.at(static_cast<std::size_t>(number - 1)); }
     QTimer* tmClipborad = nullptr;
 
 signals:

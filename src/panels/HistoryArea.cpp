@@ -17,7 +17,6 @@
 #include "util/AgentSession.h"
 #include "util/Develop.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -47,9 +46,9 @@ HistoryArea::HistoryArea(Connection& c1, const AgentSession& session, const Call
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->addTab(buildUserDataPage(), QStringLiteral("호출자료"));
-    PageControl->addTab(buildHistoryPage(0), QStringLiteral("통화내역"));
-    PageControl->addTab(buildHistoryPage(1), QStringLiteral("수신전화"));
-    PageControl->addTab(buildHistoryPage(2), QStringLiteral("수신문자"));
+    PageControl->addTab(buildHistoryPage(HistoryView::Called), QStringLiteral("통화내역"));
+    PageControl->addTab(buildHistoryPage(HistoryView::Ring), QStringLiteral("수신전화"));
+    PageControl->addTab(buildHistoryPage(HistoryView::SMS), QStringLiteral("수신문자"));
     layout->addWidget(PageControl, 1);
 }
 
@@ -88,39 +87,45 @@ void HistoryArea::setResultItems(const QStringList& captions) {
     cbResult_Called->setCurrentIndex(0);
 }
 
-void HistoryArea::wireHistoryView(int view) {
-    struct Parts {
-        RecordSet* records;
-        QTableView* grid;
-        QComboBox* term;
-        std::vector<GridColumn> columns;
-    };
-    const Parts parts = view == 0   ? Parts{Q1_Called, G1_Called, cbTerm_Called, HistoryGrid::calledColumns()}
-                        : view == 1 ? Parts{Q1_Ring, G1_Ring, cbTerm_Ring, HistoryGrid::ringColumns()}
-                                    : Parts{Q1_SMS, G1_SMS, cbTerm_SMS, HistoryGrid::smsColumns()};
+HistoryArea::ViewParts HistoryArea::parts(HistoryView view) const {
+    switch (view) {
+    case HistoryView::Called:
+        return {Q1_Called, G1_Called, cbTerm_Called, dpCalledFrom, dpCalledTo};
+    case HistoryView::Ring:
+        return {Q1_Ring, G1_Ring, cbTerm_Ring, dpRingFrom, dpRingTo};
+    case HistoryView::SMS:
+        break;
+    }
+    return {Q1_SMS, G1_SMS, cbTerm_SMS, dpSMSFrom, dpSMSTo};
+}
+
+void HistoryArea::wireHistoryView(HistoryView view) {
+    const ViewParts parts = this->parts(view);
+    std::vector<GridColumn> columns;
+    switch (view) {
+    case HistoryView::Called:
+        columns = HistoryGrid::calledColumns();
+        break;
+    case HistoryView::Ring:
+        columns = HistoryGrid::ringColumns();
+        break;
+    case HistoryView::SMS:
+        columns = HistoryGrid::smsColumns();
+        break;
+    }
     RecordSet* records = parts.records;
     QTableView* grid = parts.grid;
     // The model belongs to its record set and goes with it.
-    auto* model = new HistoryModel(*records, parts.columns, records);
-    m_history.at(static_cast<std::size_t>(view)) = model;
+    auto* model = new HistoryModel(*records, columns, records);
+    m_history.at(index(view)) = model;
     HistoryGrid::bind(grid, model);
 
     QComboBox* term = parts.term;
     connect(term, &QComboBox::activated, this, [this, term] { cbTermChange(term); });
 
-    // The grid's current row is the record set's current row, both ways.
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [records](const QModelIndex& current) {
-                if (current.isValid())
-                    records->setRecNo(current.row() + 1);
-            });
-    connect(records, &RecordSet::currentChanged, grid, [grid, records, model] {
-        const int row = records->recNo() - 1;
-        if (row >= 0 && grid->currentIndex().row() != row)
-            grid->setCurrentIndex(model->index(row, 0));
-    });
+    HistoryGrid::followCurrentRow(grid, model);
 
-    if (view != 0)
+    if (view != HistoryView::Called)
         return;
     connect(dpCalledFrom, &QDateEdit::dateChanged, this, &HistoryArea::dpChange);
     connect(dpCalledTo, &QDateEdit::dateChanged, this, &HistoryArea::dpChange);
@@ -136,9 +141,7 @@ void HistoryArea::wireHistoryView(int view) {
 
 bool HistoryArea::runView(RecordSet* records, const QString& sql) {
     records->setSql(sql);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = records->open();
-    QApplication::restoreOverrideCursor();
     // The statement itself, not the database's words; the view stays empty.
     // Views are queried from link messages too (after the login answer), so
     // the box must not hold up the link: it is shown without waiting.
@@ -170,20 +173,30 @@ void HistoryArea::QuerySMS() {
                                         dpSMSTo->date()));
 }
 
-void HistoryArea::QueryCurrent() {
-    switch (PageControl->currentIndex()) {
-    case 0:
+void HistoryArea::Query(HistoryView view) {
+    switch (view) {
+    case HistoryView::Called:
         QueryCalled();
         break;
-    case 1:
+    case HistoryView::Ring:
         QueryRing();
         break;
-    case 2:
+    case HistoryView::SMS:
         QuerySMS();
         break;
-    default:
-        break;
     }
+}
+
+std::optional<HistoryView> HistoryArea::currentView() const {
+    const QVariant view = PageControl->currentWidget()->property("view");
+    if (!view.isValid())
+        return std::nullopt;
+    return static_cast<HistoryView>(view.toInt());
+}
+
+void HistoryArea::QueryCurrent() {
+    if (const std::optional<HistoryView> view = currentView())
+        Query(*view);
 }
 
 void HistoryArea::RefreshCalledOn(const QDate& today) {
@@ -199,7 +212,7 @@ void HistoryArea::SetTerm(QComboBox* box) {
     const int index = box->currentIndex();
     if (index < 0)
         return;
-    const int view = box->property("tag").toInt();
+    const auto view = static_cast<HistoryView>(box->property("view").toInt());
     RunGuarded(window(), [&] {
         // The period comes from the server's clock, not the desktop's.
         Q1_Temp->setSql(Statements::periodPreset(index));
@@ -208,8 +221,8 @@ void HistoryArea::SetTerm(QComboBox* box) {
         const QDate first = Q1_Temp->dateValue(u"begindate"_s);
         const QDate last = Q1_Temp->dateValue(u"enddate"_s);
         Q1_Temp->close();
-        QDateEdit* from = view == 0 ? dpCalledFrom : view == 1 ? dpRingFrom : dpSMSFrom;
-        QDateEdit* to = view == 0 ? dpCalledTo : view == 1 ? dpRingTo : dpSMSTo;
+        QDateEdit* from = parts(view).from;
+        QDateEdit* to = parts(view).to;
         {
             // Setting the boxes must not query by itself: the view runs once, below.
             const QSignalBlocker blockFrom(from);
@@ -217,12 +230,7 @@ void HistoryArea::SetTerm(QComboBox* box) {
             from->setDate(first);
             to->setDate(last);
         }
-        if (view == 0)
-            QueryCalled();
-        else if (view == 1)
-            QueryRing();
-        else
-            QuerySMS();
+        Query(view);
     });
     Q1_Temp->setSql(QString());
 }
@@ -239,7 +247,7 @@ void HistoryArea::cbResult_CalledChange() {
 }
 
 void HistoryArea::G1_CalledHeaderClick(int column) {
-    const std::vector<GridColumn>& columns = historyModel(0)->columns();
+    const std::vector<GridColumn>& columns = historyModel(HistoryView::Called)->columns();
     if (column < 0 || column >= static_cast<int>(columns.size()))
         return;
     Key_Called_Sort = column == 0 ? u"Id"_s : columns[static_cast<std::size_t>(column)].field;
@@ -251,9 +259,8 @@ void HistoryArea::G1_CalledHeaderClick(int column) {
 void HistoryArea::G1_CalledCellDblClick(int /*column*/, int row) {
     if (m_state.CallStatus != csNone)
         return;
-    const int view = G1_Called->property("tag").toInt();
-    TPage& page = Page.at(static_cast<std::size_t>(view));
-    HistoryModel* model = historyModel(view);
+    TPage& page = this->page(HistoryView::Called);
+    HistoryModel* model = historyModel(HistoryView::Called);
     if (page.Row == row) {
         page.Row = -1;
         model->setMarkedRow(-1);
@@ -277,11 +284,7 @@ void HistoryArea::bnEdit_CalledClick() {
     // The row shown in the dialog is the row written, even if the view is
     // queried again while the dialog is open.
     const int id = Q1_Called->intValue(u"Id"_s);
-    dialog->lbNumber->setText(AddToHiphone(Q1_Called->value(u"number"_s)));
-    // Memos keep CR LF between lines, as the console sends them; the editor
-    // works with LF.
-    dialog->mmNote->setPlainText(Q1_Called->value(u"note"_s).replace(u"\r\n"_s, u"\n"_s));
-    dialog->SetResultBtn(Q1_Called->intValue(u"result"_s));
+    dialog->load(Q1_Called->value(u"number"_s), Q1_Called->intValue(u"result"_s), Q1_Called->value(u"note"_s));
     // The update runs while the dialog is still open: when it fails, the
     // dialog stays with everything the agent typed and says why.
     dialog->commit = [this, dialog, id] {
@@ -302,11 +305,19 @@ void HistoryArea::bnEdit_CalledClick() {
         }
         return true;
     };
-    const int answer = dialog->exec();
-    if (answer != QDialog::Accepted)
-        return;
-    dialog->commit = nullptr;
+    // The dialog answers once; the window goes on meanwhile.
+    connect(
+        dialog, &QDialog::finished, this,
+        [this, dialog](int answer) {
+            dialog->commit = nullptr;
+            if (answer == QDialog::Accepted)
+                refreshCalledKeepingRow();
+        },
+        Qt::SingleShotConnection);
+    dialog->open();
+}
 
+void HistoryArea::refreshCalledKeepingRow() {
     // The same period, filter and sort again; the agent stays on the row edited.
     const int at = Q1_Called->recNo();
     if (!Q1_Called->refresh()) {

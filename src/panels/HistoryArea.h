@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class CallState;
 class Connection;
@@ -17,6 +18,11 @@ class QTabWidget;
 class QTableView;
 class RecordSet;
 struct AgentSession;
+
+// The three history views with a statement of their own; they also index
+// the row marks (`Page`) and the models. The page control's tabs carry their
+// view as a tag, so no code depends on the order of the tabs.
+enum class HistoryView { Called = 0, Ring = 1, SMS = 2 };
 
 // The row mark of one history view.
 struct TPage {
@@ -51,8 +57,12 @@ public:
     void QueryCalled();
     void QueryRing();
     void QuerySMS();
+    // Re-runs the given view with its period (and, for outgoing calls, filter and sort).
+    void Query(HistoryView view);
     // Re-runs the view of the tab on show (the customer list has none here).
     void QueryCurrent();
+    // The view the tab on show holds, if it holds one.
+    std::optional<HistoryView> currentView() const;
     // A result just given shows at once when the outgoing-calls period holds
     // today: that view runs again with its filter and sort.
     void RefreshCalledOn(const QDate& today);
@@ -65,8 +75,10 @@ public:
     void G1_CalledCellDblClick(int column, int row);
     void S1_CalledDataChange();
     void bnEdit_CalledClick();
-    // The model of history view 0 (outgoing calls), 1 (incoming calls) or 2 (messages).
-    HistoryModel* historyModel(int view) const { return m_history.at(static_cast<std::size_t>(view)); }
+    // The model of a history view.
+    HistoryModel* historyModel(HistoryView view) const { return m_history.at(index(view)); }
+    // The row mark of a history view.
+    TPage& page(HistoryView view) { return Page.at(index(view)); }
 
     QTabWidget* PageControl = nullptr;
     QComboBox* cbTerm_Called = nullptr;
@@ -109,10 +121,22 @@ signals:
     void rowMarkChanged();
 
 private:
-    QWidget* buildHistoryPage(int view);
+    // The controls and the record set of one history view.
+    struct ViewParts {
+        RecordSet* records;
+        QTableView* grid;
+        QComboBox* term;
+        QDateEdit* from;
+        QDateEdit* to;
+    };
+    static std::size_t index(HistoryView view) { return static_cast<std::size_t>(view); }
+    ViewParts parts(HistoryView view) const;
+    QWidget* buildHistoryPage(HistoryView view);
     QWidget* buildUserDataPage();
-    // Model, grid wiring and handlers of history view 0, 1 or 2.
-    void wireHistoryView(int view);
+    // Model, grid wiring and handlers of one history view.
+    void wireHistoryView(HistoryView view);
+    // After a result edit: the outgoing calls again, on the row edited.
+    void refreshCalledKeepingRow();
     // Sets and runs a view's statement; a failure shows the statement.
     bool runView(RecordSet* records, const QString& sql);
 

@@ -34,6 +34,30 @@ QIcon searchIcon() {
     return QIcon(pixmap);
 }
 
+// The names of one view's controls, written whole so that each is found by grep.
+struct ViewNames {
+    const char16_t* page;
+    const char16_t* bar;
+    const char16_t* term;
+    const char16_t* from;
+    const char16_t* to;
+    const char16_t* grid;
+    const char16_t* done; // none on the outgoing calls
+};
+
+ViewNames viewNames(HistoryView view) {
+    switch (view) {
+    case HistoryView::Called:
+        return {u"tsCalled", u"pnFilter_Called", u"cbTerm_Called", u"dpCalledFrom", u"dpCalledTo", u"G1_Called",
+                nullptr};
+    case HistoryView::Ring:
+        return {u"tsRing", u"pnFilter_Ring", u"cbTerm_Ring", u"dpRingFrom", u"dpRingTo", u"G1_Ring", u"bnDone_ring"};
+    case HistoryView::SMS:
+        break;
+    }
+    return {u"tsSMS", u"pnFilter_SMS", u"cbTerm_SMS", u"dpSMSFrom", u"dpSMSTo", u"G1_SMS", u"bnDone_SMS"};
+}
+
 } // namespace
 
 QWidget* HistoryArea::buildUserDataPage() {
@@ -81,18 +105,18 @@ QWidget* HistoryArea::buildUserDataPage() {
     return page;
 }
 
-QWidget* HistoryArea::buildHistoryPage(int view) {
-    static const char* const pageNames[3] = {"tsCalled", "tsRing", "tsSMS"};
-    static const char* const suffix[3] = {"Called", "Ring", "SMS"};
-    const QString s = QLatin1String(suffix[view]);
+QWidget* HistoryArea::buildHistoryPage(HistoryView view) {
+    const ViewNames names = viewNames(view);
+    const QVariant tag = static_cast<int>(view);
 
     auto* page = new QWidget;
-    page->setObjectName(QLatin1String(pageNames[view]));
+    page->setObjectName(QString::fromUtf16(names.page));
+    page->setProperty("view", tag);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = makePanel(page, QStringLiteral("pnFilter_") + s);
+    auto* bar = makePanel(page, QString::fromUtf16(names.bar));
     bar->setFixedHeight(PanelParts::kBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 3, 3, 3);
@@ -100,25 +124,23 @@ QWidget* HistoryArea::buildHistoryPage(int view) {
     row->addWidget(PanelParts::barCaption(bar, QStringLiteral("보기조건")));
     row->addWidget(makeLabel(bar, QString(), QStringLiteral("기간")));
     auto* term = new QComboBox(bar);
-    term->setObjectName(QStringLiteral("cbTerm_") + s);
+    term->setObjectName(QString::fromUtf16(names.term));
     term->setFixedWidth(90);
-    term->setProperty("tag", view);
+    term->setProperty("view", tag);
     term->addItems({QStringLiteral("오늘"), QStringLiteral("어제"), QStringLiteral("그제"),
                     QStringLiteral("이번주"), QStringLiteral("지난주"), QStringLiteral("이번달"),
                     QStringLiteral("지닌달")});
     term->setCurrentIndex(-1); // no period is chosen at start
-    auto* from = makeDateBox(bar, QStringLiteral("dp") + s + QStringLiteral("From"));
-    auto* to = makeDateBox(bar, QStringLiteral("dp") + s + QStringLiteral("To"));
-    from->setProperty("tag", view);
-    to->setProperty("tag", view);
+    auto* from = makeDateBox(bar, QString::fromUtf16(names.from));
+    auto* to = makeDateBox(bar, QString::fromUtf16(names.to));
     row->addWidget(term);
     row->addWidget(from);
     row->addWidget(makeLabel(bar, QString(), QStringLiteral("~")));
     row->addWidget(to);
-    QTableView* grid = makeGrid(page, QStringLiteral("G1_") + s, kGridHeaderHeight, kGridRowHeight);
-    grid->setProperty("tag", view);
+    QTableView* grid = makeGrid(page, QString::fromUtf16(names.grid), kGridHeaderHeight, kGridRowHeight);
 
-    if (view == 0) {
+    QPushButton* done = nullptr;
+    if (view == HistoryView::Called) {
         row->addWidget(makeLabel(bar, QString(), QStringLiteral("콜결과")));
         cbResult_Called = new QComboBox(bar);
         cbResult_Called->setObjectName(QStringLiteral("cbResult_Called"));
@@ -128,29 +150,33 @@ QWidget* HistoryArea::buildHistoryPage(int view) {
         bnEdit_Called = makeButton(bar, QStringLiteral("bnEdit_Called"), QStringLiteral("결과수정"));
         bnEdit_Called->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
         row->addWidget(bnEdit_Called);
+    } else {
+        row->addStretch(1);
+        done = makeButton(bar, QString::fromUtf16(names.done), QStringLiteral("확인처리"));
+        done->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
+        row->addWidget(done);
+    }
+    switch (view) {
+    case HistoryView::Called:
         cbTerm_Called = term;
         dpCalledFrom = from;
         dpCalledTo = to;
         G1_Called = grid;
-    } else {
-        row->addStretch(1);
-        auto* done = makeButton(bar, view == 1 ? QStringLiteral("bnDone_ring") : QStringLiteral("bnDone_SMS"),
-                                QStringLiteral("확인처리"));
-        done->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
-        row->addWidget(done);
-        if (view == 1) {
-            cbTerm_Ring = term;
-            dpRingFrom = from;
-            dpRingTo = to;
-            bnDone_ring = done;
-            G1_Ring = grid;
-        } else {
-            cbTerm_SMS = term;
-            dpSMSFrom = from;
-            dpSMSTo = to;
-            bnDone_SMS = done;
-            G1_SMS = grid;
-        }
+        break;
+    case HistoryView::Ring:
+        cbTerm_Ring = term;
+        dpRingFrom = from;
+        dpRingTo = to;
+        bnDone_ring = done;
+        G1_Ring = grid;
+        break;
+    case HistoryView::SMS:
+        cbTerm_SMS = term;
+        dpSMSFrom = from;
+        dpSMSTo = to;
+        bnDone_SMS = done;
+        G1_SMS = grid;
+        break;
     }
     layout->addWidget(new SideScrollBar(bar, page));
     layout->addWidget(grid, 1);

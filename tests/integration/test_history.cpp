@@ -13,6 +13,7 @@
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
+#include "support/ServerLog.h"
 #include "util/AgentSession.h"
 
 #include <QAbstractItemModelTester>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -119,7 +122,7 @@ class TestHistory : public QObject {
     }
 
     static int column(const TfmMain& main, int view, const QString& field) {
-        const auto& columns = main.history().historyModel(view)->columns();
+        const auto& columns = main.history().historyModel(static_cast<HistoryView>(view))->columns();
         for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
             if (columns[static_cast<std::size_t>(c)].field == field)
                 return c;
@@ -129,15 +132,16 @@ class TestHistory : public QObject {
 
     static QString cell(const TfmMain& main, int view, int row, const QString& field,
                         int role = Qt::DisplayRole) {
-        const HistoryModel* model = main.history().historyModel(view);
+        const HistoryModel* model = main.history().historyModel(static_cast<HistoryView>(view));
         return model->data(model->index(row, column(main, view, field)), role).toString();
     }
 
     // Opens the result dialog on the current row; `act` runs inside it.
     static void editCurrentRow(TfmMain& main, const std::function<void(TfmEditCalledData&)>& act) {
         auto* dialog = main.findChild<TfmEditCalledData*>();
-        QTimer::singleShot(0, dialog, [act, dialog] { act(*dialog); });
         main.history().bnEdit_Called->click();
+        QVERIFY(dialog->isVisible());
+        act(*dialog);
     }
 
     // The period each preset stands for, from the server's today.
@@ -242,7 +246,7 @@ private slots:
         std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
         for (int view = 0; view < 3; ++view)
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
-                main->history().historyModel(view), QAbstractItemModelTester::FailureReportingMode::QtTest));
+                main->history().historyModel(static_cast<HistoryView>(view)), QAbstractItemModelTester::FailureReportingMode::QtTest));
         main->history().QueryAll();
         QVERIFY(platform.messages.isEmpty());
         QCOMPARE(main->history().Q1_Called->rowCount(),
@@ -280,14 +284,14 @@ private slots:
             QCOMPARE(cell(*main, 1, never, QLatin1String(field)), QString());
         // The incoming calls select no "done": the column stays empty.
         QVERIFY(!main->history()
-                     .historyModel(1)
-                     ->data(main->history().historyModel(1)->index(0, 7), Qt::CheckStateRole)
+                     .historyModel(HistoryView::Ring)
+                     ->data(main->history().historyModel(HistoryView::Ring)->index(0, 7), Qt::CheckStateRole)
                      .isValid());
 
         // Messages: ticked exactly for done = 1.
         for (int r = 0; r < main->history().Q1_SMS->rowCount(); ++r) {
-            const QVariant state = main->history().historyModel(2)->data(
-                main->history().historyModel(2)->index(r, 7), Qt::CheckStateRole);
+            const QVariant state = main->history().historyModel(HistoryView::SMS)->data(
+                main->history().historyModel(HistoryView::SMS)->index(r, 7), Qt::CheckStateRole);
             const bool done =
                 main->history().Q1_SMS->text(r, main->history().Q1_SMS->columnIndex(u"done"_s)) == u"1"_s;
             QCOMPARE(state.value<Qt::CheckState>(), done ? Qt::Checked : Qt::Unchecked);
@@ -405,14 +409,14 @@ private slots:
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellRect.center());
         }
-        QCOMPARE(main->history().Page[0].Row, marked);
-        QCOMPARE(main->history().historyModel(0)->markedRow(), marked);
+        QCOMPARE(main->history().page(HistoryView::Called).Row, marked);
+        QCOMPARE(main->history().historyModel(HistoryView::Called)->markedRow(), marked);
         const QString expected = numberOfRow < 0 ? QString() : cell(*main, 0, numberOfRow, u"number"_s);
         QCOMPARE(main->customer().et[0]->text(), expected);
         QCOMPARE(main->windowTitle(), u"Quorvel"_s);
         // A re-query keeps the mark: it is a row position.
         main->history().QueryCalled();
-        QCOMPARE(main->history().historyModel(0)->markedRow(), marked);
+        QCOMPARE(main->history().historyModel(HistoryView::Called)->markedRow(), marked);
     }
 
     // The memo is stored exactly as typed, whatever it holds, and shows at once.
@@ -435,7 +439,7 @@ private slots:
         QVERIFY(main);
         main->setEditCalledData(new TfmEditCalledData(main.get()));
         const int row = 2;
-        main->history().G1_Called->setCurrentIndex(main->history().historyModel(0)->index(row, 0));
+        main->history().G1_Called->setCurrentIndex(main->history().historyModel(HistoryView::Called)->index(row, 0));
         QCOMPARE(main->history().Q1_Called->recNo(), row + 1);
         const QString id = main->history().Q1_Called->value(u"Id"_s);
         const QString oldResult = main->history().Q1_Called->value(u"result"_s);
@@ -460,6 +464,52 @@ private slots:
         // Refreshed at once, on the same row.
         QCOMPARE(main->history().Q1_Called->recNo(), row + 1);
         QCOMPARE(cell(*main, 0, row, u"note"_s, Qt::ToolTipRole), stored);
+    }
+
+    // F5 through the window runs again exactly the view of the tab on show,
+    // whatever the tabs' order; the customer list has none and sends nothing.
+    void f5RefreshesTheTabOnShow_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("records"); // the record set whose statement must arrive, or none
+        QTest::newRow("통화내역") << u"통화내역"_s << u"Q1_Called"_s;
+        QTest::newRow("수신전화") << u"수신전화"_s << u"Q1_Ring"_s;
+        QTest::newRow("수신문자") << u"수신문자"_s << u"Q1_SMS"_s;
+        QTest::newRow("호출자료") << u"호출자료"_s << QString();
+    }
+    void f5RefreshesTheTabOnShow() {
+        QFETCH(QString, tab);
+        QFETCH(QString, records);
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        QTabWidget* tabs = main->history().PageControl;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == tab)
+                tabs->setCurrentIndex(i);
+        }
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), tab);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+
+        RecordSet session(main->C1());
+        session.setSql(u"SELECT CONNECTION_ID();"_s);
+        QVERIFY(session.open());
+        const qulonglong thread = session.text(0, 0).toULongLong();
+
+        QVERIFY(ServerLog::start());
+        QTest::keyClick(main.get(), Qt::Key_F5);
+        const QStringList sent = ServerLog::statementsOf(thread);
+        ServerLog::stop();
+
+        const std::map<QString, RecordSet*> sets{{u"Q1_Called"_s, main->history().Q1_Called},
+                                                 {u"Q1_Ring"_s, main->history().Q1_Ring},
+                                                 {u"Q1_SMS"_s, main->history().Q1_SMS}};
+        // The server's log keeps a statement without its closing blanks and semicolon.
+        QStringList expected;
+        if (!records.isEmpty())
+            expected << sets.at(records)->sql().remove(QRegularExpression(u"[\\s;]+$"_s));
+        QCOMPARE(sent, expected);
+        QCOMPARE(platform.messages, QStringList());
     }
 
     // Cancel, or a refused emoji then cancel, writes nothing and does not refresh.

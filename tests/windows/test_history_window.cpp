@@ -97,9 +97,9 @@ private slots:
         // The memo columns stretch; the talk seconds and message text are not centred.
         QCOMPARE(main.history().G1_Called->horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
         QCOMPARE(main.history().G1_SMS->horizontalHeader()->sectionResizeMode(6), QHeaderView::Stretch);
-        QVERIFY(!main.history().historyModel(0)->columns()[4].centred);
-        QVERIFY(!main.history().historyModel(2)->columns()[6].centred);
-        QVERIFY(main.history().historyModel(0)->columns()[7].centred);
+        QVERIFY(!main.history().historyModel(HistoryView::Called)->columns()[4].centred);
+        QVERIFY(!main.history().historyModel(HistoryView::SMS)->columns()[6].centred);
+        QVERIFY(main.history().historyModel(HistoryView::Called)->columns()[7].centred);
 
         const QStringList periods{u"오늘"_s,   u"어제"_s,   u"그제"_s,  u"이번주"_s,
                                   u"지난주"_s, u"이번달"_s, u"지닌달"_s};
