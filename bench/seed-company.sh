@@ -23,7 +23,7 @@
 # written through a utf8mb4 connection into the euckr tables (Hangul notes, message
 # contents, contact names and addresses). The history tables are emptied first.
 # About 3 to 6 minutes for the defaults on two cores; it raises the server's buffer
-# pool to QUORVEL_SEED_BUFFER_POOL (default 2G) and its redo log to 1G first.
+# pool to QUORVEL_SEED_BUFFER_POOL_MB (default 2048) and its redo log to 1 GiB first.
 set -euo pipefail
 
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -107,7 +107,7 @@ if [ -n "$INDEXES" ]; then
 fi
 
 started=$(date +%s)
-sql -e "SET GLOBAL innodb_buffer_pool_size = ${QUORVEL_SEED_BUFFER_POOL:-2G};
+sql -e "SET GLOBAL innodb_buffer_pool_size = ${QUORVEL_SEED_BUFFER_POOL_MB:-2048} * 1024 * 1024;
         SET GLOBAL innodb_log_file_size = 1024 * 1024 * 1024;" ||
     echo "seed-company: could not grow the buffer pool or the redo log; going on" >&2
 
