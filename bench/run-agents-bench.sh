@@ -22,7 +22,6 @@
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-REPO="$(pwd)"
 [ $# -ge 2 ] || {
     sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
@@ -42,9 +41,10 @@ fi
 SANDBOX="${QUORVEL_BENCH_DIR:-}"
 OWN_SANDBOX=0
 KILLER=""
+COMPANY_SOCKET=""
 cleanup() {
     [ -z "$KILLER" ] || kill "$KILLER" 2>/dev/null || true
-    if [ "$INDEXES" = off ]; then
+    if [ "$INDEXES" = off ] && [ -n "$COMPANY_SOCKET" ]; then
         echo "run-agents-bench: building the indexes again"
         bash bench/seed-company.sh --socket "$COMPANY_SOCKET" --indexes on || true
     fi
@@ -129,7 +129,7 @@ check_sql="SELECT 'called rows', COUNT(*) FROM called WHERE recfile LIKE '${TAG}
                                                 GROUP BY note HAVING COUNT(*) > 1) d;"
 for s in "${ALL_SOCKETS[@]}"; do
     if root_sql "$s" -N -B zarndata -e "$check_sql" >/tmp/quorvel-agents-check.$$ 2>/dev/null; then
-        echo "run-agents-bench: in the database ($s):" $(tr '\t\n' ': ' </tmp/quorvel-agents-check.$$)
+        echo "run-agents-bench: in the database ($s): $(tr '\t\n' ': ' </tmp/quorvel-agents-check.$$)"
     fi
 done
 rm -f /tmp/quorvel-agents-check.$$

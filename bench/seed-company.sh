@@ -24,6 +24,9 @@
 # contents, contact names and addresses). The history tables are emptied first.
 # About 3 to 6 minutes for the defaults on two cores; it raises the server's buffer
 # pool to QUORVEL_SEED_BUFFER_POOL_MB (default 2048) and its redo log to 1 GiB first.
+# QUORVEL_SEED_UNREPLICATED=1 seeds a Galera cluster's founding node without
+# replicating (scripts/galera-cluster.sh start DIR --seed does; the other nodes
+# copy the files when they join).
 set -euo pipefail
 
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -74,8 +77,13 @@ for n in "$AGENTS" "$CALLS" "$INCOMING" "$CONTACTS"; do
 done
 [ "$AGENTS" -le 9999 ] || die "at most 9999 agents"
 
+# A cluster's founding node, seeded before the others join (they copy its
+# files): its writes need not be replicated one by one.
+LOCAL=()
+[ -z "${QUORVEL_SEED_UNREPLICATED:-}" ] || LOCAL=(--init-command="SET SESSION wsrep_on=OFF")
+
 sql() {
-    mariadb --no-defaults --protocol=socket --socket="$SOCK" -uroot --default-character-set=utf8mb4 "$@"
+    mariadb --no-defaults --protocol=socket --socket="$SOCK" -uroot --default-character-set=utf8mb4 "${LOCAL[@]}" "$@"
 }
 
 # The secondary indexes db/company.sql gives the history tables.

@@ -140,7 +140,7 @@ cmd_start() {
     prepare_server company "$root/node1"
     case "$load" in
     sample) root_sql "$(socket_of "$root/node1")" --default-character-set=utf8mb4 <"$REPO/db/sample-data.sql" ;;
-    seed) bash "$REPO/bench/seed-company.sh" --socket "$(socket_of "$root/node1")" "$@" ;;
+    seed) QUORVEL_SEED_UNREPLICATED=1 bash "$REPO/bench/seed-company.sh" --socket "$(socket_of "$root/node1")" "$@" ;;
     esac
     start_node 2 "$root"
     start_node 3 "$root"

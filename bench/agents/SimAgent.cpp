@@ -165,11 +165,13 @@ void SimAgent::queryAll() {
 }
 
 void SimAgent::next() {
-    if (m_stats.now() >= m_setup.stopAt) {
+    const auto think = static_cast<qint64>(draw(m_setup.thinkMeanMs));
+    // The day is over when the next action would start after its end.
+    if (m_stats.now() + think >= m_setup.stopAt) {
         m_idle = true;
         return;
     }
-    QTimer::singleShot(static_cast<int>(draw(m_setup.thinkMeanMs)), this, [this] { act(); });
+    QTimer::singleShot(static_cast<int>(think), this, [this] { act(); });
 }
 
 void SimAgent::act() {
