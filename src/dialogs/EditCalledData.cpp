@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -187,13 +188,33 @@ void TfmEditCalledData::bnOKClick() {
             return;
         }
     }
-    if (commit && !commit()) {
-        mmNote->setFocus();
+    if (!commit) {
+        done(QDialog::Accepted);
         return;
     }
-    done(QDialog::Accepted);
+    setCommitting(true);
+    commit([dialog = QPointer<TfmEditCalledData>(this)](bool ok) {
+        if (!dialog)
+            return;
+        dialog->setCommitting(false);
+        if (ok)
+            dialog->done(QDialog::Accepted);
+        else
+            dialog->mmNote->setFocus();
+    });
+}
+
+void TfmEditCalledData::setCommitting(bool committing) {
+    m_committing = committing;
+    bnOK->setEnabled(!committing);
+    bnCancel->setEnabled(!committing);
+}
+
+void TfmEditCalledData::reject() {
+    if (!m_committing)
+        QDialog::reject();
 }
 
 void TfmEditCalledData::bnCancelClick() {
-    done(QDialog::Rejected);
+    reject();
 }

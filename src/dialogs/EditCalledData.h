@@ -49,10 +49,14 @@ public:
 
     static QColor green() { return QColor(0x00, 0xFF, 0x00); }
 
-    // Runs when "확인" is pressed, while the dialog is still open; the dialog
-    // closes with OK only when it returns true, so a failed update keeps
-    // what the agent typed. Unset, "확인" closes at once.
-    std::function<bool()> commit;
+    // Runs when "확인" is pressed, while the dialog is still open, and calls
+    // `answered` once the change is confirmed (true) or refused (false); the
+    // dialog stays busy meanwhile (its buttons off) and closes with OK only on
+    // true, so a failed update keeps what the agent typed. Unset, "확인" closes at once.
+    std::function<void(const std::function<void(bool ok)>& answered)> commit;
+
+    // Esc and the close box do nothing while a change waits for its answer.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,4 +67,7 @@ private:
     void bnOKClick();
     void bnCancelClick();
     void buildLayout();
+    void setCommitting(bool committing);
+
+    bool m_committing = false;
 };

@@ -9,6 +9,7 @@
 #include "records/Statements.h"
 #include "dialogs/ViewPhone_Add.h"
 #include "records/XlsxExport.h"
+#include "widgets/LoadProgress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,9 @@ void TfmViewPhone::buildLayout() {
     titleFont.setPointSize(titleFont.pointSize() + 1);
     title->setFont(titleFont);
     tool->addWidget(title);
+    tool->addSpacing(12);
+    m_progress = new LoadProgress(*Q2, pnTool);
+    tool->addWidget(m_progress);
     tool->addStretch(1);
     const auto button = [this, tool](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, pnTool);
@@ -106,6 +110,7 @@ void TfmViewPhone::buildLayout() {
     HistoryGrid::bind(G2, m_model);
     HistoryGrid::followCurrentRow(G2, m_model);
     G2->installEventFilter(this);
+    m_progress->stopOnEscape(G2);
     layout->addWidget(G2, 1);
 
     lbCounter1 = new QLabel(u"-"_s, this);
@@ -122,6 +127,7 @@ void TfmViewPhone::buildLayout() {
                     G2SelectCell(current.row());
             });
     connect(Q2, &RecordSet::changed, this, &TfmViewPhone::S2DataChange);
+    connect(Q2, &RecordSet::completed, this, &TfmViewPhone::Listed);
     connect(Q2, &RecordSet::currentChanged, this, &TfmViewPhone::S2DataChange);
     connect(bnAdd, &QPushButton::clicked, this, &TfmViewPhone::bnAddClick);
     connect(bnEdit, &QPushButton::clicked, this, &TfmViewPhone::bnEditClick);
@@ -146,19 +152,26 @@ void TfmViewPhone::FormShow() {
     Query();
 }
 
-bool TfmViewPhone::Query() {
+void TfmViewPhone::Query() {
+    // The list arrives beside the window; Listed() follows.
     Q2->setSql(Statements::phoneList(m_sort.key, m_sort.direction));
-    const bool ok = Q2->open();
-    // The statement itself, not the database's words.
-    if (!ok)
-        Platform::instance().showMessage(this, Q2->sql());
+    Q2->load();
     S2DataChange();
-    return ok;
+}
+
+void TfmViewPhone::Listed(bool ok) {
+    // The statement itself, not the database's words; a cancel says nothing.
+    if (!ok && !Q2->wasCancelled())
+        Platform::instance().showMessage(this, Q2->sql());
+    if (ok && m_goTo > 0)
+        Q2->setRecNo(qMin(m_goTo, Q2->rowCount()));
+    m_goTo = 0;
+    S2DataChange();
 }
 
 void TfmViewPhone::requery(int recNo) {
-    if (Query() && recNo > 0)
-        Q2->setRecNo(qMin(recNo, Q2->rowCount()));
+    m_goTo = recNo;
+    Query();
 }
 
 void TfmViewPhone::G2HeaderClick(int column) {
@@ -207,12 +220,14 @@ void TfmViewPhone::bnAddClick() {
         return;
     m_editor->setWindowTitle(u"번호추가"_s);
     m_editor->setContact({u"010"_s, QString(), QString(), QString(), QString()});
-    if (m_editor->exec() != QDialog::Accepted)
-        return;
-    const QString insert = Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact());
-    if (!m_db->execute(insert))
-        Platform::instance().showMessage(this, insert);
-    requery(Q2->recNo());
+    const int at = Q2->recNo();
+    m_editor->commit = [this](const std::function<void()>& answered) {
+        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact()), answered);
+    };
+    const int answer = m_editor->exec();
+    m_editor->commit = nullptr;
+    if (answer == QDialog::Accepted)
+        requery(at);
 }
 
 void TfmViewPhone::bnEditClick() {
@@ -224,13 +239,18 @@ void TfmViewPhone::bnEditClick() {
     m_editor->setWindowTitle(u"내역수정"_s);
     m_editor->setContact({Q2->value(u"number"_s), Q2->value(u"grname"_s), Q2->value(u"name"_s),
                           Q2->value(u"address"_s), Q2->value(u"note"_s)});
-    if (m_editor->exec() != QDialog::Accepted)
-        return;
-    const std::optional<QString> update =
-        Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes());
-    if (update && !m_db->execute(*update))
-        Platform::instance().showMessage(this, *update);
-    requery(at);
+    m_editor->commit = [this, id](const std::function<void()>& answered) {
+        const std::optional<QString> update =
+            Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes());
+        if (update)
+            runChange(*update, answered);
+        else
+            answered();
+    };
+    const int answer = m_editor->exec();
+    m_editor->commit = nullptr;
+    if (answer == QDialog::Accepted)
+        requery(at);
 }
 
 void TfmViewPhone::bnDeleteClick() {
@@ -241,10 +261,16 @@ void TfmViewPhone::bnDeleteClick() {
     const QString question = u"정말로 전화번호[%1]를 삭제하시겠습니까?"_s.arg(Q2->value(u"number"_s));
     if (!Platform::instance().confirm(this, question))
         return;
-    const QString remove = Statements::deletePhone(id);
-    if (!m_db->execute(remove))
-        Platform::instance().showMessage(this, remove);
-    requery(at);
+    runChange(Statements::deletePhone(id), [this, at] { requery(at); });
+}
+
+void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered) {
+    // A refused change shows its statement; either way the list is read again.
+    m_db->run(sql, this, [this, sql, answered](bool ok) {
+        if (!ok)
+            Platform::instance().showMessage(this, sql);
+        answered();
+    });
 }
 
 void TfmViewPhone::pnSaveToExcelClick() {

@@ -4,8 +4,11 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class Connection;
 class HistoryModel;
+class LoadProgress;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -31,8 +34,8 @@ public:
 
     // Resets the sort to the record key, ascending, and reads the list.
     void FormShow();
-    // Reads the list with the current sort; false when the statement failed.
-    bool Query();
+    // Reads the list with the current sort, beside the window.
+    void Query();
     void G2HeaderClick(int column);
     void S2DataChange();
     void G2SelectCell(int row);
@@ -71,11 +74,17 @@ private:
     void buildLayout();
     // Reads the list again and goes back to row `recNo` (or the last row).
     void requery(int recNo);
+    // The list is complete (or failed: its statement is shown).
+    void Listed(bool ok);
+    // Runs a change beside the window; `answered` follows its answer.
+    void runChange(const QString& sql, const std::function<void()>& answered);
 
     Connection* m_db;
     QString m_workDir;
     RecordSet* Q2;
     HistoryModel* m_model;
     TfmViewPhone_Add* m_editor = nullptr;
+    LoadProgress* m_progress = nullptr;
+    int m_goTo = 0; // the row to go back to once the list is read
     ContactRules::Sort m_sort;
 };

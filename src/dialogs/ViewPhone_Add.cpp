@@ -7,6 +7,7 @@
 #include "records/RecordSet.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,7 @@ QLabel* rowLabel(const QString& text, QWidget* parent, Qt::Alignment align = Qt:
 
 TfmViewPhone_Add::TfmViewPhone_Add(Connection& db, QWidget* parent)
     : QDialog(parent), m_db(&db), m_groups(new RecordSet(db, this)) {
+    connect(m_groups, &RecordSet::completed, this, &TfmViewPhone_Add::Listed);
     buildLayout();
     FormCreate();
 }
@@ -209,16 +213,20 @@ void TfmViewPhone_Add::showGroup() {
 void TfmViewPhone_Add::FormShow() {
     m_changed.fill(false);
     bnOK->setEnabled(false);
+    m_showGroupOnList = true;
     Query();
-    showGroup();
 }
 
-bool TfmViewPhone_Add::Query() {
-    // The shown group stays chosen when it is still in the list.
-    const QString shown = cbGrName->currentText();
-    cbGrName->clear();
+void TfmViewPhone_Add::Query() {
+    // The shown group stays chosen when it is still in the list; the list
+    // arrives beside the window (Listed).
+    m_keepGroup = cbGrName->currentText();
     m_groups->setSql(Statements::groupList());
-    const bool ok = m_groups->open();
+    m_groups->load();
+}
+
+void TfmViewPhone_Add::Listed(bool ok) {
+    cbGrName->clear();
     if (ok) {
         const int column = m_groups->columnIndex(u"grname"_s);
         for (int row = 0; row < m_groups->rowCount(); ++row)
@@ -228,10 +236,15 @@ bool TfmViewPhone_Add::Query() {
     m_groups->setSql(QString());
     m_groups->close();
     // Nothing chosen stays nothing chosen (a combo box chooses its first item by itself).
-    cbGrName->setCurrentIndex(shown.isEmpty() ? -1 : cbGrName->findText(shown));
+    cbGrName->setCurrentIndex(m_keepGroup.isEmpty() ? -1 : cbGrName->findText(m_keepGroup));
+    if (m_showGroupOnList) {
+        m_showGroupOnList = false;
+        showGroup();
+    }
     if (!ok)
         ReportError(this, error);
-    return ok;
+    if (!m_groupError.isEmpty())
+        ReportError(this, std::exchange(m_groupError, QString()));
 }
 
 void TfmViewPhone_Add::inputChange(Input input) {
@@ -267,11 +280,14 @@ bool TfmViewPhone_Add::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmViewPhone_Add::runGroupStatement(const QString& sql) {
-    const bool ok = m_db->execute(sql);
-    const QString error = m_db->lastError();
+    // The change, then the list read again, in that order on the one connection.
+    // A failure is reported once the list is read again, as the agent then
+    // sees what the list holds.
+    m_db->run(sql, this, [this](bool ok) {
+        if (!ok)
+            m_groupError = m_db->lastError();
+    });
     Query();
-    if (!ok)
-        ReportError(this, error);
 }
 
 void TfmViewPhone_Add::bnAddGroupClick() {
@@ -298,7 +314,31 @@ void TfmViewPhone_Add::bnOKClick() {
         Platform::instance().showMessage(this, refused);
         return;
     }
-    done(QDialog::Accepted);
+    if (!commit) {
+        done(QDialog::Accepted);
+        return;
+    }
+    // The dialog stays open, its buttons off, until the change is answered.
+    setCommitting(true);
+    commit([editor = QPointer<TfmViewPhone_Add>(this)] {
+        if (!editor)
+            return;
+        editor->setCommitting(false);
+        editor->done(QDialog::Accepted);
+    });
+}
+
+void TfmViewPhone_Add::setCommitting(bool committing) {
+    m_committing = committing;
+    bnOK->setEnabled(!committing);
+    bnCancel->setEnabled(!committing);
+}
+
+void TfmViewPhone_Add::reject() {
+    // Esc or the close box while a change waits for its answer: the dialog
+    // stays until the answer (bounded by the statement's time limit).
+    if (!m_committing)
+        QDialog::reject();
 }
 
 void TfmViewPhone_Add::bnCancelClick() {
@@ -312,4 +352,5 @@ void TfmViewPhone_Add::hideEvent(QHideEvent* event) {
 
 void TfmViewPhone_Add::FormClose() {
     m_groups->setSql(QString());
+    m_groups->close();
 }

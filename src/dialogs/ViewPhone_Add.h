@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class Connection;
 class QComboBox;
@@ -32,8 +33,8 @@ public:
     void FormCreate();
     // Clears the change flags, disables "확인" and reloads the group list.
     void FormShow();
-    // Reloads the group picker; false (and the error reported) when the list cannot be read.
-    bool Query();
+    // Reloads the group picker beside the window; a list that cannot be read is reported.
+    void Query();
     void BtnEnabled();
 
     bool isEditMode() const;
@@ -57,6 +58,12 @@ public:
     QPushButton* bnOK = nullptr;
     QPushButton* bnCancel = nullptr;
 
+    // Set by the contacts window: runs the change on OK and calls `answered`
+    // once the database has answered; the dialog closes then. Unset, OK closes at once.
+    std::function<void(std::function<void()> answered)> commit;
+
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -76,9 +83,15 @@ private:
     void FormClose();
     // Chooses the group the inputs were filled with.
     void showGroup();
+    void Listed(bool ok);
+    void setCommitting(bool committing);
 
     Connection* m_db;
     RecordSet* m_groups; // the group list query
     std::array<bool, InputCount> m_changed{};
     QString m_shownGroup; // the group setContact() put in
+    QString m_keepGroup;  // the group chosen when the list was asked for
+    bool m_showGroupOnList = false;
+    QString m_groupError;      // a refused group change, told after the list
+    bool m_committing = false; // a change was sent and waits for its answer
 };

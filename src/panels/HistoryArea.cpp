@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 HistoryArea::HistoryArea(Connection& c1, const AgentSession& session, const CallState& state, QWidget* parent)
@@ -39,6 +41,7 @@ HistoryArea::HistoryArea(Connection& c1, const AgentSession& session, const Call
     Q1_SMS = new RecordSet(m_c1);
     Q1_Temp = new RecordSet(m_c1);
     Q1_UserData = new RecordSet(m_c1);
+    connect(Q1_Temp, &RecordSet::completed, this, &HistoryArea::termCompleted);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -124,6 +127,7 @@ void HistoryArea::wireHistoryView(HistoryView view) {
     connect(term, &QComboBox::activated, this, [this, term] { cbTermChange(term); });
 
     HistoryGrid::followCurrentRow(grid, model);
+    connect(records, &RecordSet::completed, this, [this, records](bool ok) { viewCompleted(records, ok); });
 
     if (view != HistoryView::Called)
         return;
@@ -139,15 +143,31 @@ void HistoryArea::wireHistoryView(HistoryView view) {
     S1_CalledDataChange();
 }
 
-bool HistoryArea::runView(RecordSet* records, const QString& sql) {
+void HistoryArea::runView(RecordSet* records, const QString& sql) {
+    // The rows stream in beside the window; viewCompleted() follows.
     records->setSql(sql);
-    const bool ok = records->open();
-    // The statement itself, not the database's words; the view stays empty.
+    records->load();
+}
+
+void HistoryArea::viewCompleted(RecordSet* records, bool ok) {
+    const bool reloaded = records == Q1_Called && std::exchange(m_calledReloading, false);
+    const int goTo = records == Q1_Called ? std::exchange(m_calledGoTo, 0) : 0;
+    if (ok) {
+        // After a result edit the agent stays on the row edited.
+        if (goTo > 0)
+            records->setRecNo(qMin(goTo, records->rowCount()));
+        return;
+    }
+    if (records->wasCancelled())
+        return; // the agent stopped it; the previous rows stay
+    if (reloaded) {
+        ReportError(window(), records->lastError());
+        return;
+    }
+    // The statement itself, not the database's words; the previous rows stay.
     // Views are queried from link messages too (after the login answer), so
     // the box must not hold up the link: it is shown without waiting.
-    if (!ok)
-        Platform::instance().notify(window(), records->sql());
-    return ok;
+    Platform::instance().notify(window(), records->sql());
 }
 
 void HistoryArea::QueryAll() {
@@ -213,26 +233,35 @@ void HistoryArea::SetTerm(QComboBox* box) {
     if (index < 0)
         return;
     const auto view = static_cast<HistoryView>(box->property("view").toInt());
-    RunGuarded(window(), [&] {
-        // The period comes from the server's clock, not the desktop's.
-        Q1_Temp->setSql(Statements::periodPreset(index));
-        if (!Q1_Temp->open())
-            throw AppError(Q1_Temp->lastError());
-        const QDate first = Q1_Temp->dateValue(u"begindate"_s);
-        const QDate last = Q1_Temp->dateValue(u"enddate"_s);
-        Q1_Temp->close();
-        QDateEdit* from = parts(view).from;
-        QDateEdit* to = parts(view).to;
-        {
-            // Setting the boxes must not query by itself: the view runs once, below.
-            const QSignalBlocker blockFrom(from);
-            const QSignalBlocker blockTo(to);
-            from->setDate(first);
-            to->setDate(last);
-        }
-        Query(view);
-    });
+    // The period comes from the server's clock, not the desktop's; the view
+    // runs once its answer is in (termCompleted). A later choice replaces an
+    // earlier one still waiting.
+    m_termView = view;
+    Q1_Temp->setSql(Statements::periodPreset(index));
+    Q1_Temp->load();
+}
+
+void HistoryArea::termCompleted(bool ok) {
+    if (!ok) {
+        if (!Q1_Temp->wasCancelled())
+            ReportError(window(), Q1_Temp->lastError());
+        Q1_Temp->setSql(QString());
+        return;
+    }
+    const QDate first = Q1_Temp->dateValue(u"begindate"_s);
+    const QDate last = Q1_Temp->dateValue(u"enddate"_s);
+    Q1_Temp->close();
     Q1_Temp->setSql(QString());
+    QDateEdit* from = parts(m_termView).from;
+    QDateEdit* to = parts(m_termView).to;
+    {
+        // Setting the boxes must not query by itself: the view runs once, below.
+        const QSignalBlocker blockFrom(from);
+        const QSignalBlocker blockTo(to);
+        from->setDate(first);
+        to->setDate(last);
+    }
+    Query(m_termView);
 }
 
 void HistoryArea::dpChange() {
@@ -287,23 +316,25 @@ void HistoryArea::bnEdit_CalledClick() {
     dialog->load(Q1_Called->value(u"number"_s), Q1_Called->intValue(u"result"_s), Q1_Called->value(u"note"_s));
     // The update runs while the dialog is still open: when it fails, the
     // dialog stays with everything the agent typed and says why.
-    dialog->commit = [this, dialog, id] {
+    dialog->commit = [this, dialog, id](const std::function<void(bool)>& answered) {
         std::optional<QString> note;
         if (dialog->memoChanged())
             note = dialog->mmNote->toPlainText().replace(u'\n', u"\r\n"_s);
         const QString refused = note ? Statements::refusal({*note}) : QString();
         if (!refused.isEmpty()) {
             Platform::instance().showMessage(dialog, refused);
-            return false;
+            return answered(false);
         }
         const std::optional<QString> update =
             Statements::updateCalled(Statements::escaperFor(m_c1), id, dialog->chosenResult(), note);
-        if (update && !m_c1.execute(*update)) {
-            Platform::instance().showMessage(dialog,
-                                             DbFailure::changeFailed(m_c1.lastErrorNumber(), *update));
-            return false;
-        }
-        return true;
+        if (!update)
+            return answered(true);
+        // The dialog stays open and busy until the server has answered.
+        m_c1.run(*update, dialog, [this, dialog, sql = *update, answered](bool ok) {
+            if (!ok)
+                Platform::instance().showMessage(dialog, DbFailure::changeFailed(m_c1.lastErrorNumber(), sql));
+            answered(ok);
+        });
     };
     // The dialog answers once; the window goes on meanwhile.
     connect(
@@ -318,11 +349,9 @@ void HistoryArea::bnEdit_CalledClick() {
 }
 
 void HistoryArea::refreshCalledKeepingRow() {
-    // The same period, filter and sort again; the agent stays on the row edited.
-    const int at = Q1_Called->recNo();
-    if (!Q1_Called->refresh()) {
-        ReportError(window(), Q1_Called->lastError());
-        return;
-    }
-    Q1_Called->setRecNo(qMin(at, Q1_Called->rowCount()));
+    // The same period, filter and sort again; the rows shown stay until the
+    // new ones are complete, and the agent stays on the row edited.
+    m_calledGoTo = Q1_Called->recNo();
+    m_calledReloading = true;
+    Q1_Called->reload();
 }

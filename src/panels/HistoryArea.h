@@ -137,8 +137,13 @@ private:
     void wireHistoryView(HistoryView view);
     // After a result edit: the outgoing calls again, on the row edited.
     void refreshCalledKeepingRow();
-    // Sets and runs a view's statement; a failure shows the statement.
-    bool runView(RecordSet* records, const QString& sql);
+    // Sets and runs a view's statement beside the window.
+    void runView(RecordSet* records, const QString& sql);
+    // A view's rows are complete, or it failed (its statement is shown; after
+    // a result edit the database's words) or was cancelled.
+    void viewCompleted(RecordSet* records, bool ok);
+    // The period preset's answer: the dates go into the boxes, then the view runs.
+    void termCompleted(bool ok);
 
     Connection& m_c1;
     const AgentSession& m_session;
@@ -146,4 +151,7 @@ private:
     QPointer<TfmEditCalledData> m_editDialog;
     std::array<HistoryModel*, 3> m_history{};
     bool m_windowShown = false;
+    HistoryView m_termView = HistoryView::Called; // the view the period preset asked for is for
+    int m_calledGoTo = 0;           // the row to return to once the outgoing calls are read again
+    bool m_calledReloading = false; // that re-read follows a result edit
 };

@@ -5,6 +5,7 @@
 #include "widgets/SideScrollBar.h"
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
+#include "widgets/LoadProgress.h"
 #include "records/RecordSet.h"
 
 #include <QComboBox>
@@ -138,6 +139,9 @@ QWidget* HistoryArea::buildHistoryPage(HistoryView view) {
     row->addWidget(makeLabel(bar, QString(), QStringLiteral("~")));
     row->addWidget(to);
     QTableView* grid = makeGrid(page, QString::fromUtf16(names.grid), kGridHeaderHeight, kGridRowHeight);
+    // "불러오는 중… N건" with 취소 while the view's statement takes long; Esc in the grid stops it too.
+    auto* progress = new LoadProgress(*parts(view).records, bar);
+    progress->stopOnEscape(grid);
 
     QPushButton* done = nullptr;
     if (view == HistoryView::Called) {
@@ -146,11 +150,13 @@ QWidget* HistoryArea::buildHistoryPage(HistoryView view) {
         cbResult_Called->setObjectName(QStringLiteral("cbResult_Called"));
         cbResult_Called->setFixedWidth(110);
         row->addWidget(cbResult_Called);
+        row->addWidget(progress);
         row->addStretch(1);
         bnEdit_Called = makeButton(bar, QStringLiteral("bnEdit_Called"), QStringLiteral("결과수정"));
         bnEdit_Called->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
         row->addWidget(bnEdit_Called);
     } else {
+        row->addWidget(progress);
         row->addStretch(1);
         done = makeButton(bar, QString::fromUtf16(names.done), QStringLiteral("확인처리"));
         done->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);

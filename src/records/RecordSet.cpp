@@ -115,6 +115,7 @@ void RecordSet::startLoading(Loading how) {
     m_cancelled = false;
     m_loading = how;
     m_connection->queueRows(this);
+    emit started();
 }
 
 void RecordSet::stopLoading() {

@@ -111,6 +111,8 @@ signals:
     void changed();
     // The current row moved.
     void currentChanged();
+    // A load or reload was asked for (it waits in the queue or runs).
+    void started();
     // Rows first..last (0-based) of a running load are in and can be read.
     void rowsArrived(int first, int last);
     // A load or reload ended: its rows are complete (true), or it failed or was

@@ -1,7 +1,8 @@
 #pragma once
 
-// Shows the wait cursor while any database statement runs, so the agent sees
-// why the window does not answer for that moment.
+// Shows the busy cursor (the arrow with a busy mark) while any database
+// statement runs, so the agent sees that the database is being asked; the
+// window keeps answering meanwhile.
 namespace StatementCursor {
 void install();
 } // namespace StatementCursor

@@ -53,10 +53,6 @@ const QStringList kHostile{
     u"둘쨰날 똠양꿍 뷁"_s,  u"' OR '1'='1"_s,   u"\\'; DELETE FROM phone; --"_s,
 };
 
-// Runs `step` once the next modal dialog's loop is running.
-void whenModal(const std::function<void()>& step) {
-    QTimer::singleShot(0, step);
-}
 
 } // namespace
 
@@ -123,9 +119,30 @@ class TestContacts : public QObject {
         return m_window->model()->data(m_window->model()->index(row, column)).toString();
     }
 
+    // Waits until the book's connection has answered everything asked of it.
+    void settle() {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_db->busy(), 10000);
+    }
+
+    // Runs `step` inside the next modal dialog's loop once the connection has
+    // answered everything asked of it (the editor's group list).
+    void whenSettled(const std::function<void()>& step) {
+        auto* poll = new QTimer(this);
+        poll->setInterval(5);
+        connect(poll, &QTimer::timeout, this, [this, poll, step] {
+            if (m_db->busy() || !QApplication::activeModalWidget())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            step();
+        });
+        poll->start();
+    }
+
     void openWindow() {
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        settle();
     }
 
     // Opens the editor through `button`, lets `fill` act on it while it is
@@ -133,7 +150,8 @@ class TestContacts : public QObject {
     void throughEditor(QPushButton* button, const std::function<void(TfmViewPhone_Add*)>& fill) {
         QVERIFY(button->isEnabled());
         bool ran = false;
-        whenModal([&] {
+        // Once the editor is up and its group list is in.
+        whenSettled([&] {
             ran = true;
             fill(m_editor.get());
             if (m_editor->isVisible())
@@ -142,6 +160,7 @@ class TestContacts : public QObject {
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(ran);
         QVERIFY(!m_editor->isVisible());
+        settle();
     }
 
 private slots:
@@ -269,6 +288,7 @@ void TestContacts::listColumnsCounterAndSorts() {
     for (const Step& step : steps) {
         QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
                           QPoint(grid->horizontalHeader()->sectionViewportPosition(step.column) + 10, 10));
+        settle();
         QStringList names;
         for (int r = 0; r < 3; ++r)
             names << cell(r, 2);
@@ -496,6 +516,7 @@ void TestContacts::deleteOnlyCurrent() {
 
     m_platform->nextConfirmAnswers = {true};
     QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);
+    settle();
     QCOMPARE(reads.size(), 1);
     QStringList left;
     for (const Row& row : book())
@@ -517,6 +538,7 @@ void TestContacts::groups() {
         editor->etGrName->insert(hostile);
         QVERIFY(editor->bnAddGroup->isEnabled());
         QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        settle();
         // The box keeps its text; the new group is listed but not chosen.
         QCOMPARE(editor->etGrName->text(), hostile);
         QCOMPARE(editor->cbGrName->count(), 3);
@@ -524,11 +546,13 @@ void TestContacts::groups() {
         QCOMPARE(editor->cbGrName->currentIndex(), -1);
         // The same name again: the table takes it; no check beforehand.
         QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        settle();
         QCOMPARE(editor->cbGrName->count(), 4);
         // A name too long for the column fails; the list is read again first,
         // then the database's words are reported.
         editor->etGrName->setText(QString(60, u'긴'));
         QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        settle();
         QCOMPARE(editor->cbGrName->count(), 4);
         QCOMPARE(m_platform->messages.size(), 1);
         QVERIFY2(!m_platform->messages.at(0).startsWith(u"INSERT"_s), qPrintable(m_platform->messages.at(0)));
@@ -537,10 +561,12 @@ void TestContacts::groups() {
         emit editor->cbGrName->activated(editor->cbGrName->currentIndex());
         QVERIFY(editor->bnDeleteGroup->isEnabled());
         QTest::mouseClick(editor->bnDeleteGroup, Qt::LeftButton);
+        settle();
         QCOMPARE(editor->cbGrName->findText(u"거래처"_s), -1);
         // Deleting the doubled hostile name removes both rows.
         editor->cbGrName->setCurrentIndex(editor->cbGrName->findText(hostile));
         QTest::mouseClick(editor->bnDeleteGroup, Qt::LeftButton);
+        settle();
         QCOMPARE(editor->cbGrName->count(), 1);
     });
     // Cancel did not undo the group changes.
@@ -676,12 +702,14 @@ void TestContacts::lostConnection() {
 
     m_platform->nextConfirmAnswers = {true};
     QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);
+    settle();
     // The failed statement, then the list read again anyway, which fails too.
     QCOMPARE(m_platform->messages.size(), 2);
     QCOMPARE(m_platform->messages.at(0), u"DELETE FROM phone WHERE Id=900000001;"_s);
     QCOMPARE(m_platform->messages.at(1), u"SELECT * FROM phone ORDER BY Id ;"_s);
-    QCOMPARE(m_window->lbCounter1->text(), u"0/0"_s);
-    QVERIFY(!m_window->bnDelete->isEnabled());
+    // A failed read keeps the list shown before it.
+    QCOMPARE(m_window->lbCounter1->text(), u"1/1"_s);
+    QCOMPARE(m_window->records()->text(0, m_window->records()->columnIndex(u"name"_s)), u"가"_s);
 
     // The editor's group list cannot be read: the database's words are reported.
     throughEditor(m_window->bnAdd, [](TfmViewPhone_Add* editor) { QCOMPARE(editor->cbGrName->count(), 0); });
@@ -695,13 +723,20 @@ void TestContacts::largeBook() {
                  u"WITH RECURSIVE seq (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 100000) "
                  u"SELECT CONCAT('010', LPAD(n, 8, '0')), CONCAT('고객', n), ELT(1 + n MOD 3, 'VIP고객', "
                  u"'재통화', '거래처'), '서울 마포구', IF(n MOD 2, '메모\r\n둘쨰날', '') FROM seq;"_s));
+    // The grid grows while the list still arrives; the counter speaks of the complete list.
+    int grownWhileLoading = 0;
+    connect(m_window->model(), &QAbstractItemModel::rowsInserted, this, [this, &grownWhileLoading] {
+        grownWhileLoading += m_window->records()->isLoading() ? 1 : 0;
+    });
     openWindow();
+    QVERIFY(grownWhileLoading > 0);
     QCOMPARE(m_window->lbCounter1->text(), u"1/100,000"_s);
     QCOMPARE(m_window->model()->rowCount(), 100000);
     m_window->G2->scrollToBottom();
     QCOMPARE(cell(99999, 0), u"100000"_s);
     QCOMPARE(cell(99999, 1), u"010-0010-0000"_s);
     m_window->G2HeaderClick(2); // name, descending
+    settle();
     QCOMPARE(cell(0, 2), u"고객99999"_s);
     m_window->G2->setFocus();
     QTest::keyClick(m_window->G2, Qt::Key_A, Qt::ControlModifier);

@@ -118,7 +118,21 @@ class TestHistory : public QObject {
             {u"전체"_s, u"상담완료"_s, u"재통화예약"_s, u"관심없음"_s, u"가입완료"_s, u"결번"_s, u"부재"_s});
         main->history().cbResult_Called->setCurrentIndex(0);
         main->history().QueryAll();
+        if (!settled(*main))
+            return nullptr;
         return main;
+    }
+
+    // The server's thread id of the window's connection.
+    static qulonglong threadOf(TfmMain& main) {
+        RecordSet session(main.C1());
+        session.setSql(u"SELECT CONNECTION_ID();"_s);
+        return session.open() ? session.text(0, 0).toULongLong() : 0;
+    }
+
+    // Waits until the window's connection has answered everything asked of it.
+    static bool settled(TfmMain& main) {
+        return QTest::qWaitFor([&main] { return !main.C1().busy(); }, 20000);
     }
 
     static int column(const TfmMain& main, int view, const QString& field) {
@@ -142,6 +156,8 @@ class TestHistory : public QObject {
         main.history().bnEdit_Called->click();
         QVERIFY(dialog->isVisible());
         act(*dialog);
+        // The change, then the view read again, each answered.
+        QVERIFY(settled(main));
     }
 
     // The period each preset stands for, from the server's today.
@@ -248,6 +264,7 @@ private slots:
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 main->history().historyModel(static_cast<HistoryView>(view)), QAbstractItemModelTester::FailureReportingMode::QtTest));
         main->history().QueryAll();
+        QVERIFY(settled(*main));
         QVERIFY(platform.messages.isEmpty());
         QCOMPARE(main->history().Q1_Called->rowCount(),
                  countIn(callDays(), {m_today.addDays(-100), m_today}));
@@ -297,6 +314,7 @@ private slots:
             QCOMPARE(state.value<Qt::CheckState>(), done ? Qt::Checked : Qt::Unchecked);
         }
         main->history().QueryAll(); // a second reset under the tester
+        QVERIFY(settled(*main));
     }
 
     // Each preset sets its view's dates from the server's today and queries it once.
@@ -329,6 +347,7 @@ private slots:
         for (const Case& c : cases) {
             QSignalSpy queries(c.records, &RecordSet::changed);
             choose(c.box, index);
+            QVERIFY(settled(*main));
             QCOMPARE(c.from->date(), period.first);
             QCOMPARE(c.to->date(), period.second);
             QCOMPARE(queries.count(), 1);
@@ -344,6 +363,7 @@ private slots:
         QVERIFY(main);
         main->history().dpCalledTo->setDate(m_today.addDays(-5));
         main->history().dpCalledFrom->setDate(m_today);
+        QVERIFY(settled(*main));
         QVERIFY(main->history().Q1_Called->isOpen());
         QCOMPARE(main->history().Q1_Called->rowCount(), 0);
         QVERIFY(!main->history().bnEdit_Called->isEnabled());
@@ -355,6 +375,7 @@ private slots:
         auto main = openMain();
         QVERIFY(main);
         choose(main->history().cbResult_Called, 3);
+        QVERIFY(settled(*main));
         int threes = 0;
         for (const Call& c : kCalls)
             threes += c.result == 3;
@@ -362,19 +383,23 @@ private slots:
         for (int r = 0; r < threes; ++r)
             QCOMPARE(cell(*main, 0, r, u"resultStr"_s), u"관심없음"_s);
         choose(main->history().cbResult_Called, 0);
+        QVERIFY(settled(*main));
         QCOMPARE(main->history().Q1_Called->rowCount(), callDays().size());
 
         // "#" twice: by Id ascending, then descending; then "일자" ascending.
         const QString firstId =
             main->history().Q1_Called->text(0, main->history().Q1_Called->columnIndex(u"Id"_s));
         main->history().G1_CalledHeaderClick(0);
+        QVERIFY(settled(*main));
         QCOMPARE(main->history().Q1_Called->text(0, main->history().Q1_Called->columnIndex(u"Id"_s)),
                  firstId);
         main->history().G1_CalledHeaderClick(0);
+        QVERIFY(settled(*main));
         QCOMPARE(main->history().Q1_Called->text(main->history().Q1_Called->rowCount() - 1,
                                                  main->history().Q1_Called->columnIndex(u"Id"_s)),
                  firstId);
         main->history().G1_CalledHeaderClick(1);
+        QVERIFY(settled(*main));
         QCOMPARE(cell(*main, 0, 0, u"date"_s), m_today.addDays(-70).toString(Qt::ISODate));
         QCOMPARE(platform.messages, QStringList());
     }
@@ -416,6 +441,7 @@ private slots:
         QCOMPARE(main->windowTitle(), u"Quorvel"_s);
         // A re-query keeps the mark: it is a row position.
         main->history().QueryCalled();
+        QVERIFY(settled(*main));
         QCOMPARE(main->history().historyModel(HistoryView::Called)->markedRow(), marked);
     }
 
@@ -498,6 +524,7 @@ private slots:
 
         QVERIFY(ServerLog::start());
         QTest::keyClick(main.get(), Qt::Key_F5);
+        QVERIFY(settled(*main));
         const QStringList sent = ServerLog::statementsOf(thread);
         ServerLog::stop();
 
@@ -509,6 +536,75 @@ private slots:
         if (!records.isEmpty())
             expected << sets.at(records)->sql().remove(QRegularExpression(u"[\\s;]+$"_s));
         QCOMPARE(sent, expected);
+        QCOMPARE(platform.messages, QStringList());
+    }
+
+    // The result edit's change and the view read again reach the server in
+    // that order, each exactly once.
+    void resultEditReachesTheServerInOrder() {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        main->setEditCalledData(new TfmEditCalledData(main.get()));
+        const QString id = main->history().Q1_Called->value(u"Id"_s);
+        const qulonglong thread = threadOf(*main);
+        QVERIFY(ServerLog::start());
+        editCurrentRow(*main, [](TfmEditCalledData& dialog) {
+            dialog.mmNote->setPlainText(u"order check"_s);
+            dialog.bnOK->click();
+        });
+        const QStringList sent = ServerLog::statementsOf(thread);
+        ServerLog::stop();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0), u"UPDATE called SET note='order check' WHERE Id="_s + id);
+        QCOMPARE(sent.at(1), main->history().Q1_Called->sql().remove(QRegularExpression(u"[\\s;]+$"_s)));
+        QCOMPARE(platform.messages, QStringList());
+    }
+
+    // A view held up on the server (its table locked by another session)
+    // shows that it is reading, and 취소 or Esc in the grid ends the statement
+    // on the server; the rows shown before stay and the connection goes on.
+    void cancelEndsTheViewOnTheServer_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("취소") << false;
+        QTest::newRow("Esc in the grid") << true;
+    }
+    void cancelEndsTheViewOnTheServer() {
+        QFETCH(bool, byEscape);
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        HistoryArea& h = main->history();
+        const int rows = h.Q1_Called->rowCount();
+        QVERIFY(rows > 0);
+        const qulonglong thread = threadOf(*main);
+        const QString running =
+            u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=%1 AND COMMAND='Query';"_s.arg(thread);
+        Connection locker;
+        QVERIFY(SandboxEnv::openCompany(locker));
+        QVERIFY(locker.execute(u"LOCK TABLES called WRITE;"_s));
+
+        h.G1_CalledHeaderClick(1);
+        QTRY_COMPARE_WITH_TIMEOUT(scalar(running), u"1"_s, 10000);
+        auto* progress = h.G1_Called->parentWidget()->findChild<QWidget*>(u"pnLoading"_s);
+        QVERIFY(progress);
+        QTRY_VERIFY(progress->isVisible());
+        QCOMPARE(progress->findChild<QLabel*>(u"lbLoading"_s)->text(), u"불러오는 중… 0건"_s);
+        if (byEscape) {
+            h.G1_Called->setFocus();
+            QTest::keyClick(h.G1_Called, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(progress->findChild<QPushButton*>(u"bnLoadCancel"_s), Qt::LeftButton);
+        }
+        QVERIFY(!h.Q1_Called->isLoading());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(h.Q1_Called->rowCount(), rows);
+        QTRY_COMPARE_WITH_TIMEOUT(scalar(running), u"0"_s, 10000);
+        QVERIFY(locker.execute(u"UNLOCK TABLES;"_s));
+
+        main->history().QueryCalled();
+        QVERIFY(settled(*main));
+        QCOMPARE(h.Q1_Called->rowCount(), rows);
         QCOMPARE(platform.messages, QStringList());
     }
 
@@ -545,6 +641,7 @@ private slots:
         editCurrentRow(*main, [&](TfmEditCalledData& dialog) {
             main->history().G1_CalledHeaderClick(0);
             main->history().G1_CalledHeaderClick(0); // now by Id descending
+            QVERIFY(settled(*main));
             currentWhenClosed = main->history().Q1_Called->value(u"Id"_s);
             dialog.bn[4]->click();
             dialog.bnOK->click();
@@ -595,11 +692,14 @@ private slots:
         editCurrentRow(*main, [&](TfmEditCalledData& dialog) {
             dialog.mmNote->setPlainText(memo);
             dialog.bnOK->click();
+            QVERIFY(!dialog.bnOK->isEnabled()); // busy until the server answers
+            QVERIFY(settled(*main));
             stayedOpen = dialog.isVisible();
             keptMemo = dialog.mmNote->toPlainText();
             noteAfterFailure = scalar(u"SELECT note FROM called WHERE Id=%1;"_s.arg(id));
             dialog.mmNote->setPlainText(retryMemo);
             dialog.bnOK->click();
+            QVERIFY(settled(*main));
             if (dialog.isVisible())
                 dialog.bnCancel->click();
         });
@@ -615,6 +715,7 @@ private slots:
 
         platform.messages.clear();
         main->history().QueryAll();
+        QVERIFY(settled(*main));
         QCOMPARE(platform.messages, QStringList());
         QCOMPARE(main->history().Q1_Called->rowCount(), rows);
         exec(u"UPDATE called SET note='%1' WHERE Id=%2;"_s.arg(m_db.escape(note), id));
@@ -631,19 +732,23 @@ private slots:
         QVERIFY(rows > 0);
         QVERIFY(!main->C1().execute(u"KILL CONNECTION_ID();"_s));
         main->history().QueryAll();
+        QVERIFY(settled(*main));
         QCOMPARE(platform.messages, QStringList());
         QCOMPARE(main->history().Q1_Called->rowCount(), rows);
 
         main->C1().close(); // closed on purpose: nothing reopens it
         main->history().QueryAll();
+        QVERIFY(settled(*main));
         QCOMPARE(platform.messages,
                  (QStringList{main->history().Q1_Called->sql(), main->history().Q1_Ring->sql(),
                               main->history().Q1_SMS->sql()}));
-        QCOMPARE(main->history().Q1_Called->rowCount(), 0);
+        // A failed view keeps the rows it showed.
+        QCOMPARE(main->history().Q1_Called->rowCount(), rows);
 
         platform.messages.clear();
         const QDate from = main->history().dpSMSFrom->date();
         choose(main->history().cbTerm_SMS, 0);
+        QVERIFY(settled(*main));
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY(!platform.messages[0].startsWith(u"SELECT"_s));
         QCOMPARE(main->history().dpSMSFrom->date(), from);

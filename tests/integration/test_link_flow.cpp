@@ -11,6 +11,7 @@
 #include "panels/MessagePanel.h"
 #include "panels/TopBar.h"
 #include "support/FixedClock.h"
+#include "support/PausedServer.h"
 #include "support/TestPlatform.h"
 #include "records/Connection.h"
 #include "records/RecordSet.h"
@@ -198,7 +199,12 @@ private slots:
         HistoryArea& h = m.history();
         const QDate today = m_clock->now().date();
         const QString update = LinkMessage::make(QStringLiteral("updateresult")).toText();
-        auto shownRows = [&] { return h.G1_Called->model()->rowCount(); };
+        // The rows the grid shows once the window's connection has answered everything.
+        auto shownRows = [&] {
+            if (!QTest::qWaitFor([&m] { return !m.C1().busy(); }, 10000))
+                return -1;
+            return h.G1_Called->model()->rowCount();
+        };
         m_platform->messages.clear();
         auto writeRow = [&](const QDate& day) {
             return m_db.execute(
@@ -225,6 +231,55 @@ private slots:
         QVERIFY(m_platform->messages.isEmpty());
 
         h.dpCalledFrom->setDate(today.addDays(-1));
+    }
+
+    // The company server stops answering (SIGSTOP) just as the agent picks a
+    // period on 통화내역 with a call being set up: the window goes on. The
+    // phone's report moves the call mark and F3 hangs up through the link
+    // while the statement still waits; once the server runs again the period
+    // and its view arrive.
+    void pausedServerLeavesTheCallControls() {
+        TfmMain& m = *m_main;
+        HistoryArea& h = m.history();
+        QTRY_VERIFY_WITH_TIMEOUT(!m.C1().busy(), 10000);
+        for (int i = 0; i < h.PageControl->count(); ++i) {
+            if (h.PageControl->tabText(i) == QStringLiteral("통화내역"))
+                h.PageControl->setCurrentIndex(i);
+        }
+        m_sim->pushCustomer({QStringLiteral("01099990002"),
+                             {QStringLiteral("멈춘 서버"), QStringLiteral("VIP고객"), QStringLiteral("서울"),
+                              QStringLiteral("확인")}});
+        QTRY_COMPARE(m.customer().et[0]->text(), QStringLiteral("010-9999-0002"));
+        QTest::mouseClick(m.call().bnCallDial, Qt::LeftButton);
+        QTRY_COMPARE(m.callState().CallStatus, csCalling);
+        const QString hangUp =
+            LinkMessage::make(QStringLiteral("btncall"), {m_session.MyUCode, QStringLiteral("hangup")}).toText();
+        const qsizetype sentBefore = m_sim->received().size();
+        {
+            const PausedServer paused(companyPid());
+            h.cbTerm_Called->setCurrentIndex(0);
+            emit h.cbTerm_Called->activated(0); // "오늘", as the agent picks it
+            QVERIFY(h.Q1_Temp->isLoading());
+
+            m_sim->answer();
+            QTRY_COMPARE(m.callState().CallStatus, csConnected);
+            m.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&m));
+            QTest::keyClick(&m, Qt::Key_F3);
+            QTRY_VERIFY(m_sim->received().mid(sentBefore).contains(hangUp));
+            // All of it while the server still holds the period's statement.
+            QVERIFY(h.Q1_Temp->isLoading());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m.C1().busy(), 30000);
+        QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+        QCOMPARE(h.dpCalledFrom->date(), m_clock->now().date());
+        QCOMPARE(h.dpCalledTo->date(), m_clock->now().date());
+        QVERIFY(h.Q1_Called->rowCount() > 0);
+        // The hung-up call takes its result as usual.
+        QTRY_COMPARE(m.callState().CallStatus, csHangUp);
+        QVERIFY(m.call().bn[0]->isEnabled());
+        QTest::mouseClick(m.call().bn[0], Qt::LeftButton);
+        QTRY_COMPARE(m.callState().CallStatus, csNone);
     }
 
     // Automatic dialling: the phone pushes and dials the next customer itself

@@ -212,6 +212,29 @@ private slots:
         QVERIFY(m_db.execute(u"DELETE FROM grPhone WHERE grname='"_s + kGroup + u"';"_s));
     }
 
+    // Closing while a view and a change wait on a stopped server ends at once:
+    // nothing waits for the server, and the change is not sent again.
+    void closeWhileTheServerIsPaused() {
+        auto connection = std::make_unique<Connection>();
+        QVERIFY(connection->open(m_settings));
+        auto rs = std::make_unique<RecordSet>(*connection);
+        QVERIFY(loaded(*rs, u"SELECT 'before' AS t;"_s));
+        bool answered = false;
+        {
+            const PausedServer paused(companyPid());
+            rs->setSql(u"SELECT COUNT(*) FROM called;"_s);
+            rs->load();
+            connection->run(u"UPDATE called SET note=note WHERE Id=0;"_s, this, [&](bool) { answered = true; });
+            QTRY_VERIFY(connection->busy());
+            QTest::qWait(50); // the view's statement is on its way
+            rs.reset();
+            connection.reset();
+            QVERIFY(paused.stillHeld());
+        }
+        QTest::qWait(100);
+        QVERIFY(!answered); // its window is gone; nobody is told
+    }
+
     // A stopped server: the caller goes on at once and the event loop keeps
     // running; the view fails within its time limit keeping its rows, a change
     // fails alike, and once the server runs again the next view works.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -46,7 +47,8 @@ public:
         waitUntilStopped();
         m_watchdog = std::thread([this] {
             std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; });
+            if (!m_wake.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; }))
+                m_letGoByWatchdog = true;
             ::kill(m_pid, SIGCONT);
         });
     }
@@ -58,6 +60,10 @@ public:
         m_wake.notify_one();
         m_watchdog.join();
     }
+
+    // True until the watchdog had to let the server go on: whatever ran
+    // meanwhile did not wait for the server.
+    bool stillHeld() const { return !m_letGoByWatchdog; }
 
 private:
     // SIGSTOP reaches the server's threads asynchronously; on a busy machine a
@@ -88,6 +94,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_done = false;
+    std::atomic<bool> m_letGoByWatchdog = false;
     std::thread m_watchdog;
 };
 

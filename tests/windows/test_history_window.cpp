@@ -9,6 +9,7 @@
 #include "support/TestPlatform.h"
 #include "dialogs/EditCalledData.h"
 #include "widgets/HistoryModel.h"
+#include "records/Connection.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
 #include "util/AgentSession.h"
@@ -51,6 +52,11 @@ class TestHistoryWindow : public QObject {
     Q_OBJECT
 
     AgentSession m_session; // the signed-in agent the windows are given
+
+    // Waits until the window's connection has answered everything asked of it.
+    static bool settled(TfmMain& main) {
+        return QTest::qWaitFor([&main] { return !main.C1().busy(); }, 10000);
+    }
 
     QTemporaryDir m_dir;
 
@@ -133,6 +139,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.history().QueryAll();
+        QVERIFY(settled(main));
         QCOMPARE(platform.messages,
                  (QStringList{main.history().Q1_Called->sql(), main.history().Q1_Ring->sql(),
                               main.history().Q1_SMS->sql()}));
@@ -156,6 +163,7 @@ private slots:
         const QDate from = main.history().dpRingFrom->date();
         const QDate to = main.history().dpRingTo->date();
         choose(main.history().cbTerm_Ring, 4);
+        QVERIFY(settled(main));
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY(!platform.messages[0].startsWith(u"SELECT"_s));
         QCOMPARE(platform.messages[0], main.history().Q1_Temp->lastError());
@@ -176,13 +184,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.history().dpRingFrom->setDate(QDate(2024, 5, 1));
         main.history().dpSMSTo->setDate(QDate(2024, 5, 1));
+        QVERIFY(settled(main));
         QVERIFY(platform.messages.isEmpty());
         main.history().dpCalledFrom->setDate(QDate(2024, 5, 1));
+        QVERIFY(settled(main));
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY(platform.messages[0].contains(u"date BETWEEN '2024-05-01' AND '"_s));
         main.history().cbResult_Called->addItems({u"전체"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s});
         QCOMPARE(platform.messages.size(), 1); // filling the box is not a choice
         choose(main.history().cbResult_Called, 3);
+        QVERIFY(settled(main));
         QCOMPARE(platform.messages.size(), 2);
         QVERIFY(platform.messages[1].endsWith(u"  AND C.result=3 ORDER BY Id ASC;"_s));
     }

@@ -1,0 +1,291 @@
+// How long the window's event loop is held up by the database, and how soon
+// the first screen of a large history view is painted.
+//
+//   - Window latency: a probe timer asks every 20 ms; its lateness (how much
+//     later than asked it fires) is recorded while (a) the outgoing-calls view
+//     of QUORVEL_BENCH_ROWS rows (default 1 000 000) loads into the grid and
+//     (b) the company server is paused with SIGSTOP for 25 s while a statement
+//     waits. Two sides on the same probe and machine: "blocking" runs the
+//     statement with RecordSet::open (the record set's blocking path, the code
+//     every window used before statements ran beside it) and "queued" with
+//     RecordSet::load (the connection's non-blocking queue).
+//   - First screen: from load() to the grid's first paint holding rows, as a
+//     ratio of the mariadb client's full fetch of the same statement
+//     (--quick --batch --raw to /dev/null, over TCP, euckr), and against the
+//     server's first row (the client's first output byte), in pairs whose
+//     order alternates.
+// Start it through run-window-bench.sh, which starts and stops a sandbox.
+#include "HistorySeed.h"
+#include "PairedRuns.h"
+#include "records/Connection.h"
+#include "records/RecordSet.h"
+#include "records/Statements.h"
+#include "widgets/HistoryGrid.h"
+#include "widgets/HistoryModel.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTableView>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <sys/types.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kProbeMs = 20;
+
+// Lateness of a timer that should fire every kProbeMs.
+class Probe {
+public:
+    Probe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kProbeMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_late.push_back(std::max(0.0, static_cast<double>(now - m_last) / 1e6 - kProbeMs));
+            m_last = now;
+        });
+    }
+    void start() {
+        m_late.clear();
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    double p99() const { return percentile(0.99); }
+    double max() const { return m_late.empty() ? -1 : *std::max_element(m_late.begin(), m_late.end()); }
+
+private:
+    double percentile(double p) const {
+        if (m_late.empty())
+            return -1;
+        std::vector<double> sorted = m_late;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    std::vector<double> m_late;
+};
+
+void waitMs(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `records` completes (the queued side).
+void waitCompleted(RecordSet& records) {
+    QEventLoop loop;
+    QObject::connect(&records, &RecordSet::completed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+pid_t companyPid() {
+    QFile file(qEnvironmentVariable("QUORVEL_SANDBOX_DIR") + u"/company/mariadbd.pid"_s);
+    return file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toLongLong()) : 0;
+}
+
+QStringList clientArguments(const QString& host, int port, const QString& sql) {
+    return {u"--no-defaults"_s, u"--protocol=tcp"_s, u"-h"_s, host, u"-P"_s, QString::number(port),
+            u"-ukestrova"_s, u"-pqzt731046"_s, u"--default-character-set=euckr"_s, u"--quick"_s,
+            u"--batch"_s, u"--raw"_s, u"zarndata"_s, u"-e"_s, sql};
+}
+
+// The client's whole fetch to /dev/null, in ms.
+double clientFullFetch(const QString& host, int port, const QString& sql) {
+    QProcess client;
+    client.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    client.start(u"mariadb"_s, clientArguments(host, port, sql));
+    client.waitForFinished(-1);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// The client's first output byte (the server's first row), in ms.
+double clientFirstRow(const QString& host, int port, const QString& sql) {
+    QProcess client;
+    QElapsedTimer clock;
+    clock.start();
+    client.start(u"mariadb"_s, clientArguments(host, port, sql));
+    client.waitForReadyRead(-1);
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    client.kill();
+    client.waitForFinished(-1);
+    return ms;
+}
+
+void printSpread(const char* what, const Spread& s, bool ratio = false) {
+    if (ratio)
+        std::printf("%-44s %10.2f %10.2f %10.2f\n", what, s.min, s.median, s.max);
+    else
+        std::printf("%-44s %10.1f %10.1f %10.1f\n", what, s.min, s.median, s.max);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString host = qEnvironmentVariable("QUORVEL_DIRECTORY_HOST", u"127.0.0.1"_s);
+    const int port = qEnvironmentVariableIntValue("QUORVEL_DB_PORT");
+    const int rows = qEnvironmentVariableIsSet("QUORVEL_BENCH_ROWS") ? qEnvironmentVariableIntValue("QUORVEL_BENCH_ROWS")
+                                                                      : 1000000;
+    const int reps = qEnvironmentVariableIsSet("QUORVEL_BENCH_REPS") ? qEnvironmentVariableIntValue("QUORVEL_BENCH_REPS")
+                                                                      : 3;
+    const int pauseSeconds = qEnvironmentVariableIsSet("QUORVEL_BENCH_PAUSE")
+                                 ? qEnvironmentVariableIntValue("QUORVEL_BENCH_PAUSE")
+                                 : 25;
+    Connection::Settings settings = Connection::companySettings(host);
+    settings.port = port;
+    Connection seedDb;
+    QString error;
+    if (!seedDb.open(settings) || !HistorySeed::reset(seedDb, &error) ||
+        !HistorySeed::growCalled(seedDb, rows, &error)) {
+        std::fprintf(stderr, "seed: %s %s\n", qPrintable(seedDb.lastError()), qPrintable(error));
+        return 1;
+    }
+    Connection c1;
+    if (!c1.open(settings)) {
+        std::fprintf(stderr, "connect: %s\n", qPrintable(c1.lastError()));
+        return 1;
+    }
+    const QDate today = QDate::currentDate();
+    const QString sql = Statements::calledView(Statements::escaperFor(c1), HistorySeed::kAgent, today.addDays(-366),
+                                               today, 0, u"Id"_s, u"ASC"_s);
+
+    RecordSet records(c1);
+    HistoryModel model(records, HistoryGrid::calledColumns());
+    QTableView grid;
+    HistoryGrid::bind(&grid, &model);
+    grid.resize(1200, 700);
+    grid.show();
+    Probe probe;
+
+    std::printf("rows %d, probe every %d ms, %d pairs (order alternating)\n\n", rows, kProbeMs, reps);
+    std::printf("%-44s %10s %10s %10s\n", "", "min", "median", "max");
+
+    // (a) The view loading.
+    PairedRuns viewP99, viewMax; // ours = queued, reference = blocking
+    for (int i = 0; i < reps; ++i) {
+        double p99[2], maxLate[2];
+        for (int k = 0; k < 2; ++k) {
+            const bool queued = (k == 0) == (i % 2 == 0);
+            records.close();
+            waitMs(200);
+            probe.start();
+            waitMs(100);
+            records.setSql(sql);
+            if (queued) {
+                records.load();
+                waitCompleted(records);
+            } else {
+                records.open();
+            }
+            waitMs(100);
+            probe.stop();
+            if (records.rowCount() != rows)
+                std::fprintf(stderr, "view: %d rows, not %d\n", records.rowCount(), rows);
+            p99[queued] = probe.p99();
+            maxLate[queued] = probe.max();
+        }
+        viewP99.add(p99[1], p99[0]);
+        viewMax.add(maxLate[1], maxLate[0]);
+    }
+    printSpread("view loading, p99 lateness, queued", viewP99.oursSpread());
+    printSpread("view loading, p99 lateness, blocking", viewP99.referenceSpread());
+    printSpread("view loading, max lateness, queued", viewMax.oursSpread());
+    printSpread("view loading, max lateness, blocking", viewMax.referenceSpread());
+
+    // (b) The server paused while a statement waits; once per side.
+    records.close();
+    for (const bool queued : {true, false}) {
+        const pid_t pid = companyPid();
+        probe.start();
+        waitMs(100);
+        ::kill(pid, SIGSTOP);
+        std::atomic<bool> resumed = false;
+        std::thread resume([pid, pauseSeconds, &resumed] {
+            std::this_thread::sleep_for(std::chrono::seconds(pauseSeconds));
+            ::kill(pid, SIGCONT);
+            resumed = true;
+        });
+        records.setSql(u"SELECT COUNT(*) FROM called;"_s);
+        if (queued) {
+            records.load();
+            waitCompleted(records);
+        } else {
+            records.open();
+        }
+        while (!resumed)
+            waitMs(50);
+        resume.join();
+        waitMs(200);
+        probe.stop();
+        std::printf("%-44s p99 %8.1f  max %8.1f\n",
+                    queued ? "server paused, queued" : "server paused, blocking", probe.p99(), probe.max());
+    }
+
+    // First screen, against the client's full fetch and the server's first row.
+    PairedRuns firstScreen, firstRow;
+    bool painted = false;
+    qint64 firstPaint = -1;
+    QElapsedTimer clock;
+    class PaintWatch : public QObject {
+    public:
+        std::function<void()> onPaint;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            const bool result = QObject::eventFilter(watched, event);
+            if (event->type() == QEvent::Paint && onPaint)
+                QTimer::singleShot(0, this, onPaint); // after the paint itself
+            return result;
+        }
+    } watch;
+    grid.viewport()->installEventFilter(&watch);
+    watch.onPaint = [&] {
+        if (!painted && model.rowCount() > 0) {
+            painted = true;
+            firstPaint = clock.nsecsElapsed();
+        }
+    };
+    for (int i = 0; i < reps + 2; ++i) {
+        double screen = 0, client = 0, serverFirst = 0;
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == (i % 2 == 0)) {
+                records.close();
+                waitMs(200);
+                painted = false;
+                clock.start();
+                records.setSql(sql);
+                records.load();
+                waitCompleted(records);
+                screen = static_cast<double>(firstPaint) / 1e6;
+            } else {
+                client = clientFullFetch(host, port, sql);
+                serverFirst = clientFirstRow(host, port, sql);
+            }
+        }
+        firstScreen.add(screen, client);
+        firstRow.add(screen, serverFirst);
+    }
+    std::printf("\n");
+    printSpread("first screen painted, ms", firstScreen.oursSpread());
+    printSpread("mariadb --quick full fetch, ms", firstScreen.referenceSpread());
+    printSpread("first screen / full fetch", firstScreen.ratioSpread(), true);
+    printSpread("server's first row (client), ms", firstRow.referenceSpread());
+    printSpread("first screen / server's first row", firstRow.ratioSpread(), true);
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "widgets/LoadProgress.h"
+
+#include "records/RecordSet.h"
+
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+LoadProgress::LoadProgress(RecordSet& records, QWidget* parent) : QWidget(parent), m_records(&records) {
+    setObjectName(QStringLiteral("pnLoading"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("lbLoading"));
+    m_cancel = new QPushButton(QStringLiteral("취소"), this);
+    m_cancel->setObjectName(QStringLiteral("bnLoadCancel"));
+    m_cancel->setAutoDefault(false);
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_label);
+    layout->addWidget(m_cancel);
+    hide();
+
+    m_delay.setSingleShot(true);
+    m_delay.setInterval(kDelayMs);
+    m_tick.setInterval(100);
+    connect(&m_delay, &QTimer::timeout, this, [this] {
+        update();
+        show();
+        m_tick.start();
+    });
+    connect(&m_tick, &QTimer::timeout, this, &LoadProgress::update);
+    connect(m_records, &RecordSet::started, this, [this] {
+        if (!isVisible())
+            m_delay.start();
+    });
+    connect(m_records, &RecordSet::completed, this, [this] {
+        m_delay.stop();
+        m_tick.stop();
+        hide();
+    });
+    connect(m_cancel, &QPushButton::clicked, m_records, &RecordSet::cancel);
+}
+
+void LoadProgress::stopOnEscape(QAbstractItemView* grid) {
+    grid->installEventFilter(this);
+}
+
+QString LoadProgress::text(int rows) {
+    return QStringLiteral("불러오는 중… %1건").arg(QLocale(QLocale::Korean, QLocale::SouthKorea).toString(rows));
+}
+
+void LoadProgress::update() {
+    m_label->setText(text(m_records->rowsRead()));
+}
+
+bool LoadProgress::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        m_records->isLoading()) {
+        m_records->cancel();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
