@@ -58,6 +58,8 @@ QString LoadStats::report(double seconds) const {
                .arg(seconds, 0, 'f', 1)
                .arg(static_cast<double>(total) / seconds, 0, 'f', 1)
                .arg(errors());
+    for (const auto& [what, count] : m_counts)
+        out += QStringLiteral("%1: %2\n").arg(what).arg(count);
     for (const auto& [kind, error] : m_firstError)
         out += QStringLiteral("first error of %1: %2\n").arg(kind, QString(error).replace(u'\n', u' ').left(300));
     if (!m_cutOffs.empty())

@@ -19,6 +19,8 @@ public:
     void succeeded(const QString& kind, double ms) { m_latencies[kind].push_back(ms); }
     void failed(const QString& kind, const QString& error);
     void cutOff(double ms);
+    // Something seen that is neither a latency nor an error.
+    void counted(const QString& what) { ++m_counts[what]; }
     // Statements done within [from, to) ms of the run, per second, for the dip.
     void mark(qint64 at) { m_doneAt.push_back(at); }
 
@@ -34,6 +36,7 @@ private:
     QElapsedTimer m_clock;
     std::map<QString, std::vector<double>> m_latencies;
     std::map<QString, int> m_failures;
+    std::map<QString, int> m_counts;
     std::map<QString, QString> m_firstError;
     std::vector<double> m_cutOffs;
     std::vector<qint64> m_doneAt;

@@ -14,6 +14,15 @@ QString quoted(const Connection& c, const QString& text) {
     return u'\'' + c.escape(text) + u'\'';
 }
 
+bool hasId(const RecordSet& rs, qint64 id) {
+    const int column = rs.columnIndex(QStringLiteral("Id"));
+    for (int row = rs.rowCount() - 1; row >= 0; --row) {
+        if (rs.intValue(row, column) == id)
+            return true;
+    }
+    return false;
+}
+
 const QStringList kNotes = {u""_s, u"부재중. 내일 오전 재통화 예정."_s, u"요금제 변경 문의, 안내 완료."_s,
                             u"관심 없다고 하심."_s, u"가입 완료. 설치일 확인 필요."_s};
 
@@ -218,10 +227,18 @@ void SimAgent::call() {
     relay.run(sql, this, [this, &relay, started](bool ok) {
         booked(u"phone: insert called"_s, started, ok, relay.lastError());
         m_phone.counted(u"called"_s, ok);
+        const auto id = static_cast<qint64>(ok ? relay.lastInsertId() : 0);
         const QDate today = QDate::currentDate();
         load(m_called,
              Statements::calledView(Statements::escaperFor(m_c1), ucode(), today, today, 0, u"Id"_s, QString()),
-             u"view called (today)"_s, [this](bool) { next(); });
+             u"view called (today)"_s, [this, id](bool shown) {
+                 // On a cluster the agent's server may not have applied the
+                 // phone side's row yet when the view runs.
+                 if (shown && id > 0)
+                     m_stats.counted(hasId(m_called, id) ? u"new call shown by the view after it"_s
+                                                         : u"new call missing from the view after it"_s);
+                 next();
+             });
     });
 }
 
