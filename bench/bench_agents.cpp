@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     const QStringList lists = rotations(parser.value(serversOpt), parser.isSet(spreadOpt));
     int relays = parser.value(relayOpt).toInt();
     if (relays <= 0)
-        relays = std::max<int>(static_cast<int>(lists.size()), agents / 25);
+        relays = std::max<int>(static_cast<int>(lists.size()), agents / 10);
 
     LoadStats stats;
     PhoneSide phone(lists, relays, stats);
