@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     QList<qint64> pids;
     for (const QString& p : parser.value(pidOpt).split(u',', Qt::SkipEmptyParts))
         pids.append(p.toLongLong());
-    QList<double> cpuStart;
+    QList<double> cpuStart, cpuAtStop;
     qint64 measuredFrom = 0;
     const double selfStart = cpuSeconds(getpid());
 
@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
             cpuStart.append(cpuSeconds(pid));
         for (int i = 0; i < agents; ++i)
             crowd[static_cast<std::size_t>(i)]->start(agents > 1 ? rampMs * i / agents : 0);
+        // The servers' CPU while the agents work, apart from the last answers after it.
+        QTimer::singleShot(static_cast<int>(stopAt - measuredFrom), &app, [&] {
+            for (const qint64 pid : std::as_const(pids))
+                cpuAtStop.append(cpuSeconds(pid));
+        });
     });
 
     // The run ends when every agent has finished its last action, or a minute
@@ -140,11 +145,16 @@ int main(int argc, char** argv) {
     out << stats.report(wall) << "\n";
     for (int i = 0; i < pids.size(); ++i) {
         const double end = cpuSeconds(pids.at(i));
-        if (end < 0 || cpuStart.value(i) < 0)
-            out << "server " << pids.at(i) << ": gone before the end of the run\n";
+        const double atStop = cpuAtStop.value(i, -1);
+        out << "server " << pids.at(i) << " CPU, % of one core: ";
+        if (atStop < 0 || cpuStart.value(i) < 0)
+            out << "gone before the end of the load";
         else
-            out << "server " << pids.at(i) << " CPU: " << QString::number((end - cpuStart.at(i)) / elapsed * 100, 'f', 0)
-                << "% of one core\n";
+            out << QString::number((atStop - cpuStart.at(i)) / wall * 100, 'f', 0) << " while the agents worked";
+        if (end >= 0 && cpuStart.value(i) >= 0)
+            out << ", " << QString::number((end - cpuStart.at(i)) / elapsed * 100, 'f', 0)
+                << " with the last answers";
+        out << "\n";
     }
     out << "driver CPU: " << QString::number((cpuSeconds(getpid()) - selfStart) / elapsed * 100, 'f', 0)
         << "% of one core; the run took " << QString::number(elapsed, 'f', 1) << " s with the last answers\n";
