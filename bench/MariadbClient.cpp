@@ -25,6 +25,8 @@ MariadbClient::MariadbClient(const QString& host, int port, const QString& user,
                                                                  u"-u"_s + user,
                                                                  u"--default-character-set=euckr"_s,
                                                                  u"--batch"_s,
+                                                                 // Rows printed as they arrive, as our record set reads them.
+                                                                 u"--quick"_s,
                                                                  database} {
     m_env.insert(u"MYSQL_PWD"_s, password);
 }
@@ -53,6 +55,18 @@ bool MariadbClient::run(const QString& sql, Output output, QString* error) const
     iconv.start(u"iconv"_s, {u"-f"_s, u"CP949"_s, u"-t"_s, u"UTF-16"_s});
     client.start(u"mariadb"_s, arguments(sql, true));
     return finished(client, u"mariadb"_s, error) && finished(iconv, u"iconv"_s, error);
+}
+
+bool MariadbClient::runUntilFirstRow(const QString& sql, QString* error) const {
+    QProcess client;
+    client.setProcessEnvironment(m_env);
+    client.start(u"mariadb"_s, arguments(sql, true));
+    const bool arrived = client.waitForReadyRead(-1);
+    if (!arrived)
+        *error = u"mariadb printed nothing: "_s + QString::fromLocal8Bit(client.readAllStandardError()).trimmed();
+    client.kill();
+    client.waitForFinished(-1);
+    return arrived;
 }
 
 long long MariadbClient::countRows(const QString& sql, QString* error) const {

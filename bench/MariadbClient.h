@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The mariadb command-line client as a separate process over TCP in the euckr
-// character set, the reference the history views are measured against.
+// character set, the reference the history views are measured against. It
+// runs with --quick: rows are printed as they arrive, not held until the end.
 class MariadbClient {
 public:
     enum class Output {
@@ -18,6 +19,9 @@ public:
 
     // Runs `sql`; false with `error` set when the client or iconv fails.
     bool run(const QString& sql, Output output, QString* error) const;
+    // Runs `sql` until the client prints its first output (the server's first
+    // row has arrived), then stops it; false with `error` set when nothing came.
+    bool runUntilFirstRow(const QString& sql, QString* error) const;
     // The rows the client prints for `sql`, counted by `wc -l` in batch mode
     // without --raw (line breaks inside cells are escaped there, so each row
     // is one line); -1 with `error` set on failure.

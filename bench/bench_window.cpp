@@ -11,11 +11,13 @@
 //     RecordSet::load (the connection's non-blocking queue).
 //   - First screen: from load() to the grid's first paint holding rows, as a
 //     ratio of the mariadb client's full fetch of the same statement
-//     (--quick --batch --raw to /dev/null, over TCP, euckr), and against the
+//     (--quick --batch --raw to /dev/null, over TCP, euckr; start and connect
+//     included), and against the
 //     server's first row (the client's first output byte), in pairs whose
 //     order alternates.
 // Start it through run-window-bench.sh, which starts and stops a sandbox.
 #include "HistorySeed.h"
+#include "MariadbClient.h"
 #include "PairedRuns.h"
 #include "records/Connection.h"
 #include "records/RecordSet.h"
@@ -28,13 +30,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTableView>
 #include <QTimer>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include <sys/types.h>
@@ -99,34 +101,12 @@ pid_t companyPid() {
     return file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toLongLong()) : 0;
 }
 
-QStringList clientArguments(const QString& host, int port, const QString& sql) {
-    return {u"--no-defaults"_s, u"--protocol=tcp"_s, u"-h"_s, host, u"-P"_s, QString::number(port),
-            u"-ukestrova"_s, u"-pqzt731046"_s, u"--default-character-set=euckr"_s, u"--quick"_s,
-            u"--batch"_s, u"--raw"_s, u"zarndata"_s, u"-e"_s, sql};
-}
-
-// The client's whole fetch to /dev/null, in ms.
-double clientFullFetch(const QString& host, int port, const QString& sql) {
-    QProcess client;
-    client.setStandardOutputFile(QProcess::nullDevice());
+double timedMs(const std::function<bool()>& step) {
     QElapsedTimer clock;
     clock.start();
-    client.start(u"mariadb"_s, clientArguments(host, port, sql));
-    client.waitForFinished(-1);
+    if (!step())
+        std::fprintf(stderr, "the client failed\n");
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
-// The client's first output byte (the server's first row), in ms.
-double clientFirstRow(const QString& host, int port, const QString& sql) {
-    QProcess client;
-    QElapsedTimer clock;
-    clock.start();
-    client.start(u"mariadb"_s, clientArguments(host, port, sql));
-    client.waitForReadyRead(-1);
-    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    client.kill();
-    client.waitForFinished(-1);
-    return ms;
 }
 
 void printSpread(const char* what, const Spread& s, bool ratio = false) {
@@ -213,6 +193,11 @@ int main(int argc, char** argv) {
     // (b) The server paused while a statement waits; once per side.
     records.close();
     for (const bool queued : {true, false}) {
+        // Both sides meet the pause on an open session (the other side's
+        // time-out may have closed it).
+        records.setSql(u"SELECT 1;"_s);
+        records.open();
+        records.close();
         const pid_t pid = companyPid();
         probe.start();
         waitMs(100);
@@ -223,6 +208,7 @@ int main(int argc, char** argv) {
             ::kill(pid, SIGCONT);
             resumed = true;
         });
+        waitMs(300); // SIGSTOP reaches the server's threads asynchronously
         records.setSql(u"SELECT COUNT(*) FROM called;"_s);
         if (queued) {
             records.load();
@@ -240,6 +226,7 @@ int main(int argc, char** argv) {
     }
 
     // First screen, against the client's full fetch and the server's first row.
+    const MariadbClient mariadb(host, port, settings.user, settings.password, settings.database);
     PairedRuns firstScreen, firstRow;
     bool painted = false;
     qint64 firstPaint = -1;
@@ -274,8 +261,8 @@ int main(int argc, char** argv) {
                 waitCompleted(records);
                 screen = static_cast<double>(firstPaint) / 1e6;
             } else {
-                client = clientFullFetch(host, port, sql);
-                serverFirst = clientFirstRow(host, port, sql);
+                client = timedMs([&] { return mariadb.run(sql, MariadbClient::Output::Discard, &error); });
+                serverFirst = timedMs([&] { return mariadb.runUntilFirstRow(sql, &error); });
             }
         }
         firstScreen.add(screen, client);

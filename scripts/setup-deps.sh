@@ -12,6 +12,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   g++-mingw-w64-x86-64
   clang libclang-rt-14-dev ccache
+  qt6-translations-l10n
 )
 
 missing=()

@@ -119,8 +119,10 @@ void TfmMain::CreateFolder() {
 void TfmMain::LoadTextFile() {
     m_lists = LocalLists(m_session.LocalPath());
     const LocalLists::Loaded loaded = m_lists.load();
-    for (const QString& notice : loaded.notices)
-        qWarning("%s", qUtf8Printable(notice));
+    // A file set aside is told once, in one box for both files, without
+    // waiting: the first showing goes on while the agent reads it.
+    if (!loaded.notices.isEmpty())
+        Platform::instance().notify(this, loaded.notices.join(u"\n\n"));
     m_call->setPhrases(loaded.phrases);
     if (loaded.messageFound)
         m_message->setMessage(loaded.message);
@@ -146,6 +148,8 @@ void TfmMain::FormResize() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+    // No failure box waits for a window that is going.
+    Platform::instance().windowClosing(this);
     if (FormClose())
         event->accept();
     else

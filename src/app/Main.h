@@ -141,4 +141,6 @@ private:
     // is kept unless the agent moved the splitter.
     int m_storedRightWidth = 0;
     int m_rightWidthAtStart = -1;
+    // The agent asked for a new connection (F9, the lamp) and waits for its outcome.
+    bool m_reconnectAsked = false;
 };

@@ -27,14 +27,29 @@ void TfmMain::bnWinSizeChangeClick() {
     bnWinSizeChange->setText(face.caption);
     bnWinSizeChange->setProperty("imageIndex", face.imageIndex);
 
-    // Compact mode shows the right panel only: the left part gives up all but
-    // a sliver. Its minimum is lowered before the window narrows and raised
-    // again once the window is wide.
-    if (change.mode == SizeMode::Compact)
+    // Compact mode shows the right panel only: the left part is hidden before
+    // the window narrows, and the window's extra width stays a plain margin
+    // beside the right panel, so the panel keeps its width and no strip of
+    // the history shows. Full mode brings the left part back once the window
+    // is wide.
+    const int panel = pnRight->width();
+    if (change.mode == SizeMode::Compact) {
+        pnLeft->hide();
+        layout()->setContentsMargins(qMax(0, change.width - panel), 0, 0, 0);
         setLeftMinimumWidth(1);
+    }
     setGeometry(change.left, geometry().top(), change.width, height());
-    if (change.mode == SizeMode::Full)
+    if (change.mode == SizeMode::Compact && pnRight->width() != panel) {
+        // What the splitter keeps for itself (its handle) comes off the margin.
+        const int margin = layout()->contentsMargins().left() + pnRight->width() - panel;
+        layout()->setContentsMargins(qMax(0, margin), 0, 0, 0);
+        layout()->activate();
+    }
+    if (change.mode == SizeMode::Full) {
+        layout()->setContentsMargins(0, 0, 0, 0);
+        pnLeft->show();
         setLeftMinimumWidth(kLeftMinimumWidth);
+    }
     FormResize();
 }
 
@@ -63,8 +78,9 @@ void TfmMain::ReconnectLink() {
         return;
     // The new connection is handled exactly like the first: the login with
     // the handset number, the answer, the result items and the views. The
-    // call state and the buttons stay until the phone reports.
-    m_link->reconnect();
+    // call state and the buttons stay until the phone reports. The agent is
+    // told whether the link came back (WSClientConnect, WSClientDisconnect).
+    m_reconnectAsked = m_link->reconnect();
 }
 
 void TfmMain::bindKeys() {

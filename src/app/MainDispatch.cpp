@@ -32,7 +32,8 @@ bool yes(const QString& value) {
 }
 
 void onReqData(TfmMain& m, const QJsonObject& msg) {
-    m.customer().setCustomer(AddToHiphone(field(msg, 2)), // its change runs ButtonsEnabled
+    // Hyphens go where the shown digits put them.
+    m.customer().setCustomer(AddToHiphone(ShownNumber(field(msg, 2))), // its change runs ButtonsEnabled
                              {field(msg, 3), field(msg, 4), field(msg, 5), field(msg, 6)});
 }
 
@@ -40,6 +41,7 @@ void onOffHook(TfmMain& m, const QJsonObject&) {
     m.call().clearMemo();
     m.call().SetCallStatus(csCalling);
     m.ButtonsEnabled();
+    m.call().focusMemoForCall();
 }
 
 void onConnect(TfmMain& m, const QJsonObject&) {

@@ -10,6 +10,7 @@
 #include "panels/MessagePanel.h"
 #include "panels/TopBar.h"
 #include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "util/AgentSession.h"
 #include "util/Endpoints.h"
 #include "util/ServerAddresses.h"
@@ -29,6 +30,8 @@ void TfmMain::StartWebSocketSClient() {
 
 void TfmMain::WSClientConnect(QWebSocket* connection) {
     m_topBar->setServerLamp(true);
+    if (std::exchange(m_reconnectAsked, false))
+        Platform::instance().showNote(m_topBar->ledServer, QStringLiteral("휴대폰 중계와 다시 연결되었습니다."));
     Clock::instance().pause(50); // give the relay a moment before the login
     LinkClient::writeOn(connection,
                         LinkMessage::make(QStringLiteral("pclogin"), {m_session.MyPhone}).toText());
@@ -36,6 +39,9 @@ void TfmMain::WSClientConnect(QWebSocket* connection) {
 
 void TfmMain::WSClientDisconnect() {
     m_topBar->setServerLamp(false);
+    if (std::exchange(m_reconnectAsked, false))
+        Platform::instance().notify(this, QStringLiteral("휴대폰 중계와 다시 연결하지 못했습니다.\n"
+                                                         "잠시 뒤 연결 램프를 누르거나 F9를 눌러 다시 시도하십시오."));
 }
 
 void TfmMain::WSClientMessage(QWebSocket* connection, const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "dialogs/Login.h"
 #include "app/Main.h"
+#include "app/Translations.h"
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "dialogs/EditCalledData.h"
@@ -62,6 +63,8 @@ void ApplyConsoleFont(QApplication& app) {
 
 int RunProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Quorvel"));
+    if (!LoadQtKorean(app))
+        qWarning("Qt's Korean translation (qtbase_ko.qm) was not found; Qt's own dialogs stay in English");
     ApplyConsoleFont(app);
     StatementCursor::install();
 
@@ -89,6 +92,9 @@ int RunProgram(QApplication& app) {
     fmViewPhone->setEditor(fmViewPhone_Add);
     fmMain->setViewPhone(fmViewPhone);
     CloseRequest::install(fmMain);
+    // The program ends with its main window, whatever other window (a box
+    // left over, a hidden dialog) still stands.
+    QObject::connect(fmMain, &QObject::destroyed, &app, &QCoreApplication::quit);
     fmMain->show();
     // Lets a demo or a screenshot show the compact size; the mode is still not stored.
     if (qEnvironmentVariable("QUORVEL_DEMO_COMPACT") == QLatin1String("1"))

@@ -76,6 +76,9 @@ void TfmEditCalledData::buildLayout() {
         b->setObjectName(QString::fromUtf16(buttonNames[i]));
         b->setProperty("tag", i + 1);
         b->setFixedHeight(kRowHeight - 4);
+        // Equal shares of the row whatever the caption or face: the chosen
+        // (green) button must not shrink to its text.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setFocusPolicy(Qt::TabFocus);
         connect(b, &QPushButton::clicked, this, [this, i] { bnClick(i + 1); });
         bn[static_cast<std::size_t>(i)] = b;

@@ -1,6 +1,6 @@
 #include "dialogs/Login.h"
 
-#include "widgets/SingleLineValidator.h"
+#include "widgets/Widgets.h"
 #include "platform/Platform.h"
 #include "records/DirectoryLookup.h"
 #include "util/AgentSession.h"
@@ -50,10 +50,8 @@ TfmLogin::TfmLogin(AgentSession& session, QWidget* parent) : QDialog(parent), m_
         auto* label = new QLabel(caption, this);
         label->setFixedWidth(80);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(name);
+        QLineEdit* edit = Widgets::makeEdit(this, name);
         edit->setAlignment(Qt::AlignCenter);
-        edit->setValidator(new SingleLineValidator(edit));
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);

@@ -149,6 +149,7 @@ void TfmViewPhone::showEvent(QShowEvent* event) {
 
 void TfmViewPhone::FormShow() {
     m_sort = ContactRules::Sort{};
+    HistoryGrid::showSort(G2, m_model->columns(), m_sort.key, m_sort.direction);
     Query();
 }
 
@@ -179,6 +180,7 @@ void TfmViewPhone::G2HeaderClick(int column) {
     if (column < 0 || column >= static_cast<int>(columns.size()))
         return;
     m_sort = ContactRules::afterHeaderClick(m_sort, column, columns[static_cast<std::size_t>(column)].field);
+    HistoryGrid::showSort(G2, columns, m_sort.key, m_sort.direction);
     Query();
 }
 
@@ -301,12 +303,13 @@ void TfmViewPhone::pnSaveToExcelClick() {
     table.rowCount = m_model->rowCount();
     table.cell = [this](int row, int column) { return m_model->fullText(row, column); };
     QString error;
+    XlsxExport::Written written;
     {
         const WaitCursor wait;
-        error = XlsxExport::write(path, table);
+        error = XlsxExport::write(path, table, &written);
     }
-    if (!error.isEmpty())
-        Platform::instance().showMessage(this, error);
+    // A failure names its cause; a success names the file and what did not fit as it was.
+    Platform::instance().showMessage(this, error.isEmpty() ? XlsxExport::doneText(path, written) : error);
 }
 
 void TfmViewPhone::hideEvent(QHideEvent* event) {

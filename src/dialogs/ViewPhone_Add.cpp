@@ -5,6 +5,8 @@
 #include "records/Connection.h"
 #include "records/ContactRules.h"
 #include "records/RecordSet.h"
+#include "util/Develop.h"
+#include "widgets/InputLineEdit.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -78,7 +80,14 @@ void TfmViewPhone_Add::buildLayout() {
         box->setObjectName(name);
         return box;
     };
-    etNumber = edit(u"etNumber"_s);
+    // The number box takes what the agent puts in as a number key would,
+    // by every way text arrives; the program's own text stays as it is.
+    auto* number = new InputLineEdit(this);
+    number->setObjectName(u"etNumber"_s);
+    number->setInputRule(NumberKeys);
+    number->setAttribute(Qt::WA_InputMethodEnabled, false);
+    number->setInputMethodHints(Qt::ImhDigitsOnly);
+    etNumber = number;
     etNumber->installEventFilter(this);
     etName = edit(u"etName"_s);
     etAddress = edit(u"etAddress"_s);
@@ -271,9 +280,12 @@ void TfmViewPhone_Add::etGrNameChange() {
 
 bool TfmViewPhone_Add::eventFilter(QObject* watched, QEvent* event) {
     if (watched == etNumber && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        // Keys without a character (arrows, Home, Delete) move and edit as usual.
-        if (!text.isEmpty() && !ContactRules::numberKeyAccepted(text.front()))
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Keys without a character (arrows, Home, Delete) move and edit as
+        // usual, and Tab, Shift+Tab and Esc do what they do in every box.
+        const bool passes = key->text().isEmpty() || key->key() == Qt::Key_Tab ||
+                            key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape;
+        if (!passes && !ContactRules::numberKeyAccepted(key->text().front()))
             return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -306,10 +318,9 @@ void TfmViewPhone_Add::bnDeleteGroupClick() {
 
 void TfmViewPhone_Add::bnOKClick() {
     // Text the database cannot carry is refused here, so the agent can correct
-    // it without losing what was typed.
-    const Statements::Contact typed = contact();
-    const QString refused =
-        Statements::refusal({typed.number, typed.name, typed.grName, typed.address, typed.note});
+    // it without losing what was typed; an edit checks only what it writes.
+    const QString refused = Statements::refusal(isEditMode() ? Statements::storedTexts(changes())
+                                                             : Statements::storedTexts(contact()));
     if (!refused.isEmpty()) {
         Platform::instance().showMessage(this, refused);
         return;

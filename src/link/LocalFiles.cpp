@@ -29,16 +29,18 @@ std::optional<QByteArray> readBytes(const QString& path, QString* error) {
     return bytes;
 }
 
-// Renames path to aside, replacing what stands there.
-bool moveAside(const QString& path, const QString& aside) {
-    const QFileInfo old(aside);
-    if (old.exists() || old.isSymLink()) {
-        const bool removed =
-            old.isDir() && !old.isSymLink() ? QDir(aside).removeRecursively() : QFile::remove(aside);
-        if (!removed)
-            return false;
+// The first name free for a file set aside: "<path>.unreadable", then
+// "<path>.unreadable.2", ".3" and so on, so that an older copy set aside is
+// never replaced. Empty when none of the names is free.
+QString freeAsideName(const QString& path) {
+    const QString base = path + QStringLiteral(".unreadable");
+    for (int n = 1; n <= 999; ++n) {
+        const QString name = n == 1 ? base : base + u'.' + QString::number(n);
+        const QFileInfo info(name);
+        if (!info.exists() && !info.isSymLink())
+            return name;
     }
-    return QDir().rename(path, aside);
+    return {};
 }
 
 } // namespace
@@ -73,9 +75,11 @@ LocalFileRead load(LocalTextFile& file) {
         error = QStringLiteral("%1: 글자를 읽을 수 없는 내용이 들어 있습니다").arg(file.path);
     }
     result.error = error;
-    if (moveAside(file.path, file.path + QStringLiteral(".unreadable"))) {
+    const QString aside = freeAsideName(file.path);
+    if (!aside.isEmpty() && QDir().rename(file.path, aside)) {
         file.loaded = true;
         result.outcome = LocalFileRead::MovedAside;
+        result.asidePath = aside;
     } else {
         result.outcome = LocalFileRead::LeftAlone;
     }
@@ -97,21 +101,21 @@ LocalLists::LocalLists(const QString& workDir) {
 
 LocalLists::Loaded LocalLists::load() {
     Loaded out;
-    const auto notice = [&out](const LocalFileRead& read, const QString& path) {
+    const auto notice = [&out](const LocalFileRead& read) {
         if (read.outcome == LocalFileRead::MovedAside)
-            out.notices.append(QStringLiteral("%1\n읽을 수 없어 %2.unreadable 로 옮겨 두고 비어 있는 채로 "
+            out.notices.append(QStringLiteral("%1\n읽을 수 없어 %2 파일로 옮겨 두고 비어 있는 채로 "
                                               "시작합니다.")
-                                   .arg(read.error, QFileInfo(path).fileName()));
+                                   .arg(read.error, QFileInfo(read.asidePath).fileName()));
         else if (read.outcome == LocalFileRead::LeftAlone)
             out.notices.append(QStringLiteral("%1\n읽을 수 없어 비어 있는 채로 시작합니다. 이 파일은 "
                                               "종료할 때 덮어쓰지 않습니다.")
                                    .arg(read.error));
     };
     const LocalFileRead phraseRead = LocalFiles::load(phrases);
-    notice(phraseRead, phrases.path);
+    notice(phraseRead);
     out.phrases = PhraseList::fromFileText(phraseRead.text);
     const LocalFileRead messageRead = LocalFiles::load(message);
-    notice(messageRead, message.path);
+    notice(messageRead);
     out.message = LineBreaks::normalized(messageRead.text, LineBreaks::Lf);
     out.messageFound = messageRead.outcome == LocalFileRead::Read;
     return out;

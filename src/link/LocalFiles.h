@@ -25,12 +25,13 @@ struct LocalFileRead {
     enum Outcome {
         Missing,    // no file: empty text
         Read,       // text holds the file's text
-        MovedAside, // unreadable: renamed to path + ".unreadable", empty text
+        MovedAside, // unreadable: renamed to asidePath, empty text
         LeftAlone,  // unreadable and could not be moved aside: empty text, not loaded
     };
     Outcome outcome = Missing;
     QString text;
     QString error; // why the file could not be read (MovedAside, LeftAlone)
+    QString asidePath; // where the unreadable file now is (MovedAside)
 };
 
 namespace LocalFiles {
@@ -42,7 +43,8 @@ QString messageFilePath(const QString& workDir);
 // Reads file.path and remembers its encoding. A file that cannot be read, or
 // whose bytes would not come back unchanged from the decoded text (a broken
 // or truncated encoding), is renamed to the same name with ".unreadable"
-// added, replacing an older one, and the caller starts empty.
+// added (".unreadable.2", ".3" ... when an older copy stands there, which is
+// kept), and the caller starts empty.
 LocalFileRead load(LocalTextFile& file);
 
 // Writes text atomically in the encoding last read when the file was loaded,

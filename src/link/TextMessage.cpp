@@ -71,4 +71,19 @@ QString notSentText() {
                           "연결을 확인한 뒤 다시 보내 주십시오. 메시지는 그대로 남아 있습니다.");
 }
 
+QString noRecipientText() {
+    return QStringLiteral("받는 사람의 전화번호가 없어 문자를 보내지 않았습니다.\n"
+                          "호출정보에 전화번호를 넣은 뒤 다시 보내 주십시오.");
+}
+
+QString handedOverText(const QString& kind, const QString& recipient) {
+    return QStringLiteral("%1 요청을 휴대폰으로 보냈습니다 (%2).").arg(kind, AddToHiphone(recipient));
+}
+
+QString counterText(int byteSize) {
+    if (byteSize == 0)
+        return QStringLiteral("0");
+    return QStringLiteral("%1 \u00B7 %2").arg(byteSize).arg(kind(byteSize).toUpper());
+}
+
 } // namespace TextMessage

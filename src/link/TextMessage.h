@@ -36,5 +36,14 @@ bool sendAllowedAfterEdit(bool phoneLogin, TCallStatus callStatus, int numberLen
 
 // Told to the agent when a send button is pressed while the link is not open.
 QString notSentText();
+// Told when the number field holds no digit: the phone would get a message
+// without a recipient.
+QString noRecipientText();
+// The short confirmation once a request was handed to the link: its kind
+// ("SMS", "LMS" or "MMS") and the recipient's digits.
+QString handedOverText(const QString& kind, const QString& recipient);
+// The counter under "메시지": the size and, for a message, the kind it goes
+// as ("157 · LMS"); an empty box shows "0".
+QString counterText(int byteSize);
 
 } // namespace TextMessage

@@ -4,6 +4,7 @@
 
 #include "widgets/BlinkLabel.h"
 #include "widgets/ResultButton.h"
+#include "widgets/TypingWatch.h"
 #include "widgets/Widgets.h"
 #include "link/ButtonRules.h"
 #include "link/CallState.h"
@@ -11,6 +12,7 @@
 #include "link/LinkMessage.h"
 #include "widgets/PanelParts.h"
 #include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "util/AgentSession.h"
 
 #include <QComboBox>
@@ -51,6 +53,7 @@ CallPanel::CallPanel(CallState& state, LinkClient& link, const AgentSession& ses
     connect(bnCallDial, &QPushButton::clicked, this, &CallPanel::bnCallDialClick);
     connect(bnCallHangup, &QPushButton::clicked, this, &CallPanel::bnCallHangupClick);
     connect(&m_state, &CallState::callStatusChanged, this, &CallPanel::showCallStatus);
+    m_typing = new TypingWatch(this);
     connectMemoArea();
     for (int tag = 1; tag <= 6; ++tag) {
         ResultButton* b = resultButton(tag);
@@ -227,7 +230,18 @@ void CallPanel::ReSizeButtons() {
 }
 
 void CallPanel::SendLink(const LinkMessage& message) {
+    // The buttons keep their states while the link is down (the phone's word
+    // decides them); a press that cannot reach the phone is told, not lost.
+    if (!m_link.isOpen()) {
+        Platform::instance().showMessage(window(), linkDownText());
+        return;
+    }
     m_link.write(message.toText());
+}
+
+QString CallPanel::linkDownText() {
+    return QStringLiteral("휴대폰과 연결되어 있지 않아 요청을 보내지 못했습니다.\n"
+                          "연결 램프를 누르거나 F9를 누르면 다시 연결합니다.");
 }
 
 void CallPanel::SendHangUp(bool hangUp) {
@@ -262,4 +276,9 @@ void CallPanel::clearMemo() {
 
 void CallPanel::focusMemo() {
     mmCall->setFocus();
+}
+
+void CallPanel::focusMemoForCall() {
+    if (!m_typing->typingElsewhere(mmCall))
+        mmCall->setFocus();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CallStatus.h"
+#include "link/PhraseList.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class ResultButton;
+class TypingWatch;
 struct AgentSession;
 struct ButtonInputs;
 struct ButtonStates;
@@ -63,9 +65,15 @@ public:
     // The captions of bn1..bn6.
     QStringList resultCaptions() const;
 
+    // Told when a request cannot be written because the link is not open.
+    static QString linkDownText();
+
     // --- the memo area ---
     void clearMemo();
     void focusMemo();
+    // When a call starts: the focus goes to the memo unless the agent is
+    // typing in another box of the window at that moment.
+    void focusMemoForCall();
     // The phrase list, in its order.
     QStringList phrases() const;
     void setPhrases(const QStringList& phrases);
@@ -104,6 +112,7 @@ private:
     void buildMemoArea();
     void buildResultRow();
     void connectMemoArea();
+    void buildPhraseIndex();
     void showCallStatus(TCallStatus status);
     void SendLink(const LinkMessage& message);
     BlinkLabel* callMark() const;
@@ -114,4 +123,7 @@ private:
     const AgentSession& m_session;
     std::function<QString()> m_number;
     QDateTime m_callSince; // when the call state last changed (call timer)
+    TypingWatch* m_typing = nullptr;
+    // The phrase list's items as keys, so the add rule is a lookup per keystroke.
+    PhraseList::Index m_phraseIndex;
 };

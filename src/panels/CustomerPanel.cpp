@@ -6,7 +6,9 @@
 #include "widgets/Widgets.h"
 #include "link/ButtonRules.h"
 #include "widgets/PanelParts.h"
+#include "platform/Platform.h"
 #include "util/Develop.h"
+#include "widgets/InputLineEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -102,11 +104,15 @@ CustomerPanel::CustomerPanel(QWidget* parent) : QFrame(parent) {
         label(n)->installEventFilter(filter);
         field(n)->installEventFilter(filter);
     }
-    // The number field takes digits only: no input method composes into it.
+    // The number field takes digits only: no input method composes into it,
+    // and what arrives otherwise (input-method text, a paste from the menu, a
+    // drop) keeps its digits only, as typed keys do.
     field(1)->setAttribute(Qt::WA_InputMethodEnabled, false);
     field(1)->setInputMethodHints(Qt::ImhDigitsOnly);
+    static_cast<InputLineEdit*>(field(1))->setInputRule(NumberKeys);
     connect(field(1), &QLineEdit::textChanged, this, &CustomerPanel::et1Change);
     connect(tmClipborad, &QTimer::timeout, this, &CustomerPanel::tmClipboradTimer);
+    connect(bnCopyNumber, &QPushButton::clicked, this, &CustomerPanel::bnCopyNumberClick);
     connect(bnClearNumber, &QPushButton::clicked, this, &CustomerPanel::bnClearNumberClick);
     connect(bnViewPhone, &QPushButton::clicked, this, &CustomerPanel::viewPhoneClicked);
 }
@@ -157,13 +163,25 @@ void CustomerPanel::buildLayout() {
 }
 
 void CustomerPanel::setCustomer(const QString& number, const QStringList& infos) {
-    field(1)->setText(number); // its change handler asks for the button rule
+    setNumber(number); // its change handler asks for the button rule
+    // The texts stay whole, line breaks included; the boxes draw a break as a blank.
     for (int i = 1; i < 5; ++i)
         et[static_cast<size_t>(i)]->setText(infos.value(i - 1));
 }
 
 void CustomerPanel::setNumber(const QString& number) {
-    field(1)->setText(number);
+    // What the field cannot show would be dialled unseen.
+    field(1)->setText(ShownNumber(number));
+}
+
+void CustomerPanel::bnCopyNumberClick() {
+    const QString digits = TransNumber(QApplication::clipboard()->text()); // as the capture takes it
+    if (digits.isEmpty()) {
+        Platform::instance().showMessage(window(), QStringLiteral("클립보드에 전화번호가 없습니다.\n"
+                                                                  "전화번호를 복사한 뒤 다시 누르세요."));
+        return;
+    }
+    setNumber(AddToHiphone(digits));
 }
 
 QString CustomerPanel::number() const {
@@ -267,8 +285,7 @@ void CustomerPanel::ClearInfor() {
 }
 
 bool CustomerPanel::et1KeyPress(QChar key) {
-    const char16_t c = key.unicode();
-    const bool accepted = (c >= u'0' && c <= u'9') || c == 8 || c == 16;
+    const bool accepted = IsNumberKey(key);
     if (accepted)
         ClearLabel();
     return accepted;

@@ -21,11 +21,16 @@ public:
     explicit CustomerPanel(QWidget* parent = nullptr);
 
     // Fills the five fields as a received customer record or a chosen contact
-    // does: the number as given (already hyphenated), then up to four texts.
+    // does: the number as given (already hyphenated), then up to four texts,
+    // kept whole.
     // Each change runs the panel's change handling.
     void setCustomer(const QString& number, const QStringList& infos);
-    // The number field alone.
+    // The number field alone. A number from a record or the phone loses the
+    // characters the field cannot show (ShownNumber): it is dialled as shown.
     void setNumber(const QString& number);
+    // "번호복사": the number on the clipboard (its digits, hyphenated) into
+    // the number field, or a word to the agent when it holds none.
+    void bnCopyNumberClick();
     QString number() const;
 
     // Copy and clear follow the button rule.

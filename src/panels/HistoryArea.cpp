@@ -71,6 +71,7 @@ void HistoryArea::resetPeriods() {
 
     Key_Called_Sort = QStringLiteral("Id");
     Id_Called_Sort = QStringLiteral("ASC");
+    HistoryGrid::showSort(G1_Called, historyModel(HistoryView::Called)->columns(), Key_Called_Sort, Id_Called_Sort);
     for (TPage& p : Page)
         p = TPage{};
 
@@ -144,7 +145,12 @@ void HistoryArea::wireHistoryView(HistoryView view) {
 }
 
 void HistoryArea::runView(RecordSet* records, const QString& sql) {
-    // The rows stream in beside the window; viewCompleted() follows.
+    // The rows stream in beside the window; viewCompleted() follows. A view
+    // asked for anew replaces a re-read after a result edit still under way.
+    if (records == Q1_Called) {
+        m_calledReloading = false;
+        m_calledGoTo = 0;
+    }
     records->setSql(sql);
     records->load();
 }
@@ -282,6 +288,7 @@ void HistoryArea::G1_CalledHeaderClick(int column) {
     Key_Called_Sort = column == 0 ? u"Id"_s : columns[static_cast<std::size_t>(column)].field;
     // Alternates on every click, whichever column; only "asc" exactly turns to "desc".
     Id_Called_Sort = Id_Called_Sort == u"asc"_s ? u"desc"_s : u"asc"_s;
+    HistoryGrid::showSort(G1_Called, columns, Key_Called_Sort, Id_Called_Sort);
     QueryCalled();
 }
 

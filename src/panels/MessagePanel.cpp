@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "util/AgentSession.h"
+#include "util/Develop.h"
 #include "util/LineBreaks.h"
 #include "util/TimeText.h"
 
@@ -102,7 +103,7 @@ void MessagePanel::mmSendChange() {
                                                            static_cast<int>(number.size()), hasMessage());
     bnSendSMS->setEnabled(allowed);
     bnSendMMS->setEnabled(allowed);
-    lbMsgDown->setText(QString::number(TextMessage::byteSize(mmSend->toPlainText())));
+    lbMsgDown->setText(TextMessage::counterText(TextMessage::byteSize(mmSend->toPlainText())));
 }
 
 void MessagePanel::bnSendSMSClick() {
@@ -122,9 +123,19 @@ void MessagePanel::sendRequest(bool mms) {
         return;
     }
     const QString number = m_number ? m_number() : QString();
+    // The general button update enables sending with any number, an empty
+    // field included; a message without a recipient goes nowhere.
+    const QString recipient = TransNumber(number);
+    if (recipient.isEmpty()) {
+        Platform::instance().showMessage(window(), TextMessage::noRecipientText());
+        return;
+    }
     const LinkMessage request = mms ? TextMessage::mmsRequest(m_session.MyUCode, number, text)
                                     : TextMessage::smsRequest(m_session.MyUCode, number, text);
     m_link.write(request.toText());
+    Platform::instance().showNote(mms ? bnSendMMS : bnSendSMS,
+                                  TextMessage::handedOverText(mms ? QStringLiteral("MMS") : request.v[2].toUpper(),
+                                                              recipient));
 }
 
 void MessagePanel::bnSendClearClick() {

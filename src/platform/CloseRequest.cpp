@@ -1,5 +1,7 @@
 #include "platform/CloseRequest.h"
 
+#include "platform/Platform.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -12,6 +14,8 @@ void closeWhenFree(QWidget* window) {
     const QPointer<QWidget> target(window);
     if (!target)
         return;
+    // The notices waiting for the window go, and none comes for it any more.
+    Platform::instance().windowClosing(target);
     // A box or dialog runs its own event loop inside the code that opened it.
     // Closing the window from in there would delete it under that code, so
     // the open boxes are answered "cancel" first and the close runs once

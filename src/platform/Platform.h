@@ -17,8 +17,16 @@ public:
     // The same box, shown without waiting for its answer: for failures met
     // inside link and timer handlers, which must return at once so that the
     // next event is handled while the agent reads. Notices appear one after
-    // another, in the order given.
+    // another, in the order given; a notice equal to one waiting or shown for
+    // the same window is counted there instead ("같은 오류 12건"), and only a
+    // bounded number wait.
     virtual void notify(QWidget* parent, const QString& text) = 0;
+    // A short note beside `anchor` that goes away by itself and takes no
+    // answer: that something asked for was done.
+    virtual void showNote(QWidget* anchor, const QString& text) = 0;
+    // `window` is closing: its waiting notices and the one shown go, and no
+    // notice is taken for it any more.
+    virtual void windowClosing(QWidget* window) = 0;
     // A question box with Yes and Cancel; true only for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The open-file dialog; empty when cancelled.

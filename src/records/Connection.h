@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +32,7 @@ class RecordSet;
 //     connection.run(updateSql, this, [&](bool ok) { ok ? ... : connection.lastError(); });
 //     records.load();   // RecordSet: rowsArrived(...) while they come, then completed(ok)
 //
-// A callback runs only while its context object lives. lastError(),
+// A callback with a context object runs only while that object lives. lastError(),
 // lastErrorNumber(), affectedRows() and lastInsertId() describe the statement
 // whose callback is running. The blocking calls (open, execute and the
 // RecordSet's open/refresh) remain for tools, tests and benchmarks that have
@@ -65,7 +63,8 @@ public:
     static constexpr int kStatementTimeoutSeconds = 20;
 
     // Called with true before a statement goes to the server and with false
-    // when it has returned; the windows show a wait cursor meanwhile.
+    // when it has returned (for each queued statement: from its start to its
+    // answer); the windows show the busy cursor meanwhile.
     using BusyHook = std::function<void(bool running)>;
     static void setBusyHook(BusyHook hook);
 

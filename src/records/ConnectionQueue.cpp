@@ -9,6 +9,9 @@
 #include "util/ServerAddresses.h"
 #include "util/TextCodec.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
+
 #include <errmsg.h>
 #include <mysql.h>
 

@@ -193,4 +193,18 @@ QString refusal(const QStringList& typedTexts) {
     return {};
 }
 
+QStringList storedTexts(const Contact& contact) {
+    return {contact.number, contact.name, contact.grName, contact.address, contact.note};
+}
+
+QStringList storedTexts(const ContactChanges& changes) {
+    QStringList texts;
+    for (const std::optional<QString>* value :
+         {&changes.number, &changes.name, &changes.grName, &changes.address, &changes.note}) {
+        if (*value)
+            texts.append(**value);
+    }
+    return texts;
+}
+
 } // namespace Statements

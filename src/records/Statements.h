@@ -76,4 +76,10 @@ QString directoryLookupMasked(const Escape& escape, const QString& user);
 // to be stored holds a character code page 949 cannot carry; empty when all fit.
 QString refusal(const QStringList& typedTexts);
 
+// The texts a contact statement stores: every field of a new contact; of an
+// edit only the changed ones, so that a field the agent left alone is never
+// checked (a stored name with a byte the book cannot show stays editable).
+QStringList storedTexts(const Contact& contact);
+QStringList storedTexts(const ContactChanges& changes);
+
 } // namespace Statements

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -37,12 +38,12 @@ QString failure(const QString& path, const QString& reason) {
 }
 
 // A line break as Excel keeps it in a cell: LF alone.
-QByteArray cellBytes(QString text) {
+QString withLf(QString text) {
     if (text.contains(u'\r')) {
         text.replace(u"\r\n"_s, u"\n"_s);
         text.replace(u'\r', u'\n');
     }
-    return text.toUtf8();
+    return text;
 }
 
 bool isPlainNumber(const QString& text) {
@@ -55,12 +56,56 @@ bool isPlainNumber(const QString& text) {
     return true;
 }
 
-// Fills the workbook; false when the library refuses a step.
-bool fill(lxw_workbook* book, const XlsxExport::Table& table) {
-    const QByteArray sheetName = table.sheetName.toUtf8();
-    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.constData());
-    if (!sheet)
+bool isHex(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// "_xHHHH_" starts at `at`: a spreadsheet reads it as one character.
+bool escapeFormAt(const QString& text, qsizetype at) {
+    if (at + 7 > text.size() || text.at(at) != u'_' || text.at(at + 1) != u'x' || text.at(at + 6) != u'_')
         return false;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        if (!isHex(text.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// Why the library refused a step, in Korean, with its own words after it.
+QString libraryReason(lxw_error error) {
+    QString reason;
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        reason = u"메모리가 부족합니다."_s;
+        break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        reason = u"디스크 공간이 부족하거나 파일을 쓸 수 없습니다."_s;
+        break;
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        reason = u"한 칸에 넣을 수 있는 글자 수를 넘었습니다."_s;
+        break;
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        reason = u"시트에 넣을 수 있는 행이나 열의 수를 넘었습니다."_s;
+        break;
+    default:
+        reason = u"엑셀 파일을 만드는 중 오류가 발생했습니다."_s;
+        break;
+    }
+    return u"%1 (%2)"_s.arg(reason, QString::fromUtf8(lxw_strerror(error)));
+}
+
+// The name of sheet `index` (0-based): the table's name, then "name (2)", ...
+QByteArray sheetName(const QString& name, int index) {
+    return (index == 0 ? name : u"%1 (%2)"_s.arg(name).arg(index + 1)).toUtf8();
+}
+
+// Fills the workbook; the reason (empty when all went well).
+QString fill(lxw_workbook* book, const XlsxExport::Table& table, XlsxExport::Written& written) {
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     format_set_align(bold, LXW_ALIGN_CENTER);
@@ -69,48 +114,75 @@ bool fill(lxw_workbook* book, const XlsxExport::Table& table) {
     format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
 
     const auto columns = static_cast<lxw_col_t>(table.columns.size());
-    for (lxw_col_t c = 0; c < columns; ++c) {
-        const XlsxExport::Column& column = table.columns[c];
-        worksheet_set_column(sheet, c, c, XlsxExport::characterWidth(column.widthPixels), nullptr);
-    }
-    for (lxw_col_t c = 0; c < columns; ++c) {
-        const QByteArray header = table.columns[c].header.toUtf8();
-        if (worksheet_write_string(sheet, 0, c, header.constData(), bold) != LXW_NO_ERROR)
-            return false;
-    }
-    worksheet_freeze_panes(sheet, 1, 0);
-    if (columns > 0)
-        worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rowCount), columns - 1);
-
-    for (int row = 0; row < table.rowCount; ++row) {
-        const auto at = static_cast<lxw_row_t>(row + 1);
+    const int perSheet = qBound(2, table.rowsPerSheet, XlsxExport::kSheetRows) - 1; // rows under the header
+    const int sheets = table.rowCount <= perSheet ? 1 : (table.rowCount + perSheet - 1) / perSheet;
+    written = XlsxExport::Written{sheets, 0};
+    for (int s = 0; s < sheets; ++s) {
+        const QByteArray name = sheetName(table.sheetName, s);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
+        if (!sheet)
+            return u"시트 '%1'을(를) 만들 수 없습니다."_s.arg(QString::fromUtf8(name));
         for (lxw_col_t c = 0; c < columns; ++c) {
-            const QString text = table.cell(row, static_cast<int>(c));
-            if (text.isEmpty())
-                continue;
-            lxw_error error = LXW_NO_ERROR;
-            switch (table.columns[c].kind) {
-            case XlsxExport::Column::Kind::Number:
-                if (isPlainNumber(text)) {
+            const XlsxExport::Column& column = table.columns[c];
+            worksheet_set_column(sheet, c, c, XlsxExport::characterWidth(column.widthPixels), nullptr);
+        }
+        for (lxw_col_t c = 0; c < columns; ++c) {
+            const QByteArray header = XlsxExport::cellText(table.columns[c].header).toUtf8();
+            if (const lxw_error error = worksheet_write_string(sheet, 0, c, header.constData(), bold))
+                return libraryReason(error);
+        }
+        const int first = s * perSheet;
+        const int count = qMin(perSheet, table.rowCount - first);
+        worksheet_freeze_panes(sheet, 1, 0);
+        if (columns > 0)
+            worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(count), columns - 1);
+
+        for (int row = first; row < first + count; ++row) {
+            const auto at = static_cast<lxw_row_t>(row - first + 1);
+            for (lxw_col_t c = 0; c < columns; ++c) {
+                const QString text = table.cell(row, static_cast<int>(c));
+                if (text.isEmpty())
+                    continue;
+                const XlsxExport::Column::Kind kind = table.columns[c].kind;
+                lxw_error error = LXW_NO_ERROR;
+                if (kind == XlsxExport::Column::Kind::Number && isPlainNumber(text)) {
                     error = worksheet_write_number(sheet, at, c, text.toDouble(), nullptr);
-                    break;
+                } else {
+                    bool cut = false;
+                    const QByteArray bytes = XlsxExport::cellText(withLf(text), &cut).toUtf8();
+                    written.cutCells += cut ? 1 : 0;
+                    const bool multiLine = kind == XlsxExport::Column::Kind::WrappedText && bytes.contains('\n');
+                    error = worksheet_write_string(sheet, at, c, bytes.constData(), multiLine ? wrap : nullptr);
                 }
-                [[fallthrough]];
-            case XlsxExport::Column::Kind::Text:
-                error = worksheet_write_string(sheet, at, c, cellBytes(text).constData(), nullptr);
-                break;
-            case XlsxExport::Column::Kind::WrappedText: {
-                const bool multiLine = text.contains(u'\n') || text.contains(u'\r');
-                error = worksheet_write_string(sheet, at, c, cellBytes(text).constData(),
-                                               multiLine ? wrap : nullptr);
-                break;
+                if (error != LXW_NO_ERROR)
+                    return u"%1\n(%2번째 자료, '%3' 열)"_s.arg(libraryReason(error))
+                        .arg(row + 1)
+                        .arg(table.columns[c].header);
             }
-            }
-            if (error != LXW_NO_ERROR)
-                return false;
         }
     }
-    return true;
+    return {};
+}
+
+// A zip archive written to its end: the end-of-central-directory record closes
+// the file and points at a central directory that ends where it begins. A
+// write cut short by a full disk fails this even if no step reported it.
+bool completeZip(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22)
+        return false;
+    const qint64 size = file.size();
+    // Without an archive comment (the library writes none) the record is the last 22 bytes.
+    if (!file.seek(size - 22))
+        return false;
+    const QByteArray record = file.read(22);
+    if (record.size() != 22 || !record.startsWith("PK\x05\x06"))
+        return false;
+    const auto u32 = [&record](int at) {
+        return quint32(quint8(record[at])) | quint32(quint8(record[at + 1])) << 8 |
+               quint32(quint8(record[at + 2])) << 16 | quint32(quint8(record[at + 3])) << 24;
+    };
+    return qint64(u32(12)) + qint64(u32(16)) == size - 22;
 }
 
 } // namespace
@@ -124,7 +196,7 @@ double characterWidth(int pixels) {
     return (pixels - 5) / 7.0;
 }
 
-QString write(const QString& path, const Table& table) {
+QString write(const QString& path, const Table& table, Written* written) {
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
@@ -154,16 +226,16 @@ QString write(const QString& path, const Table& table) {
         dropTemp();
         return failure(path, u"작업 파일을 만들 수 없습니다."_s);
     }
-    const bool filled = fill(book, table);
+    Written made;
+    const QString refused = fill(book, table, made);
     const lxw_error closed = workbook_close(book); // frees the workbook in any case
-    if (!filled || closed != LXW_NO_ERROR) {
+    if (!refused.isEmpty() || closed != LXW_NO_ERROR) {
         dropTemp();
-        const QString reason = closed == LXW_ERROR_CREATING_XLSX_FILE ||
-                                       closed == LXW_ERROR_ZIP_FILE_OPERATION ||
-                                       closed == LXW_ERROR_CREATING_TMPFILE
-                                   ? u"디스크 공간이 부족하거나 파일을 쓸 수 없습니다."_s
-                                   : u"엑셀 파일을 만드는 중 오류가 발생했습니다."_s;
-        return failure(path, reason);
+        return failure(path, refused.isEmpty() ? libraryReason(closed) : refused);
+    }
+    if (!completeZip(tempPath)) {
+        dropTemp();
+        return failure(path, u"파일이 끝까지 쓰이지 않았습니다. 디스크 공간이 부족할 수 있습니다."_s);
     }
 
     // Replaces an existing file in one step; fails (and leaves the old file)
@@ -174,7 +246,61 @@ QString write(const QString& path, const Table& table) {
         dropTemp();
         return failure(path, u"같은 이름의 파일을 다른 프로그램이 사용 중이거나 바꿀 수 없습니다."_s);
     }
+    if (written)
+        *written = made;
     return {};
+}
+
+QString doneText(const QString& path, const Written& written) {
+    QString text = u"엑셀 파일을 저장했습니다.\n%1"_s.arg(QDir::toNativeSeparators(path));
+    if (written.sheets > 1)
+        text += u"\n\n자료가 한 시트에 다 들어가지 않아 %1개 시트에 나누어 저장했습니다."_s.arg(written.sheets);
+    if (written.cutCells > 0)
+        text += u"\n\n한 칸에 %1자까지만 들어가므로, 더 긴 내용 %2칸은 잘라서 끝에 \"%3\"(을)를 붙였습니다."_s
+                    .arg(QLocale(QLocale::English).toString(kCellCharacters))
+                    .arg(written.cutCells)
+                    .arg(kCutMark);
+    return text;
+}
+
+QString cellText(const QString& text, bool* cut) {
+    // The escaped length first: a text that fits goes whole, one that does not
+    // is cut so that it ends in the mark within the limit.
+    const auto pieceAt = [&text](qsizetype i) -> QString {
+        if (text.at(i) == QChar(0))
+            return u"_x0000_"_s;
+        if (escapeFormAt(text, i))
+            return u"_x005F_"_s; // the underscore itself, so the text stays as written
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return text.mid(i, 2);
+        return text.at(i);
+    };
+    // A piece stands for one character of the text, or two for a surrogate pair.
+    const auto step = [](const QString& piece) -> qsizetype { return piece.size() == 2 ? 2 : 1; };
+    qsizetype escaped = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const QString piece = pieceAt(i);
+        escaped += piece.size();
+        i += step(piece);
+    }
+    const bool tooLong = escaped > kCellCharacters;
+    if (cut)
+        *cut = tooLong;
+    if (!tooLong && escaped == text.size())
+        return text;
+    const qsizetype room = tooLong ? kCellCharacters - kCutMark.size() : escaped;
+    QString out;
+    out.reserve(room + kCutMark.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const QString piece = pieceAt(i);
+        if (out.size() + piece.size() > room)
+            break;
+        out += piece;
+        i += step(piece);
+    }
+    if (tooLong)
+        out += kCutMark;
+    return out;
 }
 
 } // namespace XlsxExport

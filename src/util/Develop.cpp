@@ -38,3 +38,35 @@ QString TransNumber(const QString& text) {
     }
     return digits;
 }
+
+QString ShownNumber(const QString& number) {
+    QString out;
+    out.reserve(number.size());
+    for (const QChar c : number) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsNumberKey(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || u == 8 || u == 16;
+}
+
+QString NumberKeys(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (IsNumberKey(c))
+            out += c;
+    }
+    return out;
+}

@@ -8,14 +8,3 @@ QString firstLine(const QString& text) {
     return text;
 }
 
-void dropInsertedLines(QString& text, int& cursor) {
-    const qsizetype lineEnd = firstLine(text).size();
-    if (lineEnd == text.size())
-        return;
-    if (cursor > lineEnd) {
-        text.remove(lineEnd, cursor - lineEnd);
-        cursor = static_cast<int>(lineEnd);
-    }
-    text = firstLine(text);
-    cursor = qMin(cursor, static_cast<int>(text.size()));
-}

@@ -121,13 +121,26 @@ std::optional<Content> read(const QString& path, QString* error) {
 }
 
 bool write(const QString& path, const QString& text, Encoding encoding, QString* error) {
+    return writeBytes(path, encode(text, encoding), error);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = fileError(kCannotWrite, path, file);
         return false;
     }
-    file.write(encode(text, encoding));
+    // Every write is checked, and the buffer is flushed before the commit: a
+    // buffered write that fails (a full disk) would otherwise only show at a
+    // point the commit does not look at, and the cut file would replace the
+    // old one. On any failure the temporary file goes and the old one stays.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = fileError(kCannotWrite, path, file);
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = fileError(kCannotWrite, path, file);

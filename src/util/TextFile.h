@@ -27,5 +27,7 @@ QByteArray encode(const QString& text, Encoding encoding);
 std::optional<Content> read(const QString& path, QString* error = nullptr);
 // False when the file cannot be written; error says why and the old file stays.
 bool write(const QString& path, const QString& text, Encoding encoding, QString* error = nullptr);
+// The same for bytes already encoded.
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace TextFile

@@ -168,3 +168,27 @@ void followCurrentRow(QTableView* grid, HistoryModel* model) {
 }
 
 } // namespace HistoryGrid
+
+namespace HistoryGrid {
+
+void showSort(QTableView* grid, const std::vector<GridColumn>& columns, const QString& key,
+              const QString& direction) {
+    int section = -1;
+    if (key.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0) {
+        section = 0;
+    } else {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].field.compare(key, Qt::CaseInsensitive) == 0) {
+                section = static_cast<int>(c);
+                break;
+            }
+        }
+    }
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSortIndicatorShown(section >= 0);
+    header->setSortIndicator(section, direction.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0
+                                          ? Qt::DescendingOrder
+                                          : Qt::AscendingOrder);
+}
+
+} // namespace HistoryGrid

@@ -22,6 +22,12 @@ std::vector<GridColumn> phoneColumns();    // the contact book
 // centred check boxes, silver grid lines and a grey selection.
 void bind(QTableView* grid, HistoryModel* model);
 
+// Shows the order in force as the arrow on its column's header: the column
+// whose field is `key` ("Id", the record key, is the row-number column 0),
+// descending when `direction` is "desc" in any case, ascending otherwise.
+void showSort(QTableView* grid, const std::vector<GridColumn>& columns, const QString& key,
+              const QString& direction);
+
 // Keeps the grid's current row and the record set's current row the same,
 // both ways.
 void followCurrentRow(QTableView* grid, HistoryModel* model);

@@ -1,6 +1,7 @@
 #include "widgets/Widgets.h"
 
-#include "widgets/SingleLineValidator.h"
+#include "widgets/InputLineEdit.h"
+#include "util/SingleLine.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -34,9 +35,11 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
 }
 
 QLineEdit* makeEdit(QWidget* parent, const QString& name) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new InputLineEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new SingleLineValidator(edit));
+    // What the agent pastes keeps its first line, as a Windows edit box does;
+    // text the program sets stays whole.
+    edit->setInputRule(firstLine);
     return edit;
 }
 

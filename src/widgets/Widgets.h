@@ -16,6 +16,8 @@ namespace Widgets {
 QFrame* makePanel(QWidget* parent, const QString& name);
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text);
+// A one-line box that keeps the first line of what the agent pastes and
+// everything the program sets (InputLineEdit).
 QLineEdit* makeEdit(QWidget* parent, const QString& name);
 QPlainTextEdit* makeMemo(QWidget* parent, const QString& name);
 QDateEdit* makeDateBox(QWidget* parent, const QString& name);

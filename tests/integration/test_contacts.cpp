@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,6 +176,7 @@ private slots:
     void refusedTextKeepsDialogOpen();
     void editWritesOnlyTouchedInputs_data();
     void editWritesOnlyTouchedInputs();
+    void editLeavesUndecodableFieldAlone();
     void deleteOnlyCurrent();
     void groups();
     void handOver();
@@ -293,6 +295,11 @@ void TestContacts::listColumnsCounterAndSorts() {
         for (int r = 0; r < 3; ++r)
             names << cell(r, 2);
         QCOMPARE(m_window->records()->sql() + names.join(u','), step.sql + step.names.join(u','));
+        // The header's arrow shows the order in force.
+        QVERIFY(grid->horizontalHeader()->isSortIndicatorShown());
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), step.column);
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(),
+                 step.sql.contains(u"desc"_s) ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
 
     // Closing releases the rows; reopening starts again by Id ascending.
@@ -390,6 +397,29 @@ void TestContacts::addValidationAndNumberKeys() {
         QVERIFY(editor->bnDeleteGroup->isEnabled());
         QTest::keyClick(number, Qt::Key_Backspace); // 9 characters again
         QVERIFY(!editor->bnOK->isEnabled());
+
+        // Text from the input method (Hangul typed in Korean mode) keeps its
+        // digits only, as typed keys do.
+        for (const QString& committed : {u"가나"_s, u"7똠-8"_s}) {
+            QInputMethodEvent im;
+            im.setCommitString(committed);
+            QApplication::sendEvent(number, &im);
+        }
+        QCOMPARE(number->text(), u"01012345678"_s);
+        // Tab and Shift+Tab move on as in every other box.
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(editor->focusWidget(), editor->etName);
+        QTest::keyClick(editor->etName, Qt::Key_Backtab);
+        QCOMPARE(editor->focusWidget(), number);
+        QCOMPARE(number->text(), u"01012345678"_s);
+    });
+    // Esc in the number box closes the editor, as in every other box.
+    throughEditor(m_window->bnAdd, [](TfmViewPhone_Add* editor) {
+        editor->etNumber->setFocus();
+        QTest::keyClick(editor->etNumber, Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(editor->etNumber->text(), u"010"_s);
     });
     QVERIFY(book().isEmpty());
 }
@@ -492,6 +522,37 @@ void TestContacts::editWritesOnlyTouchedInputs() {
     QCOMPARE(stored.at(0).address, address);
     QCOMPARE(stored.at(0).note, note);
     QVERIFY(m_platform->messages.isEmpty());
+}
+
+// A contact whose name holds a byte code page 949 does not define (written by
+// another program): the address can still be changed, and the name's bytes
+// stay as stored; a change of the name itself is refused with its reason.
+void TestContacts::editLeavesUndecodableFieldAlone() {
+    const QString nameHex = u"B1E8C941B9CE"_s; // 김, a pair code page 949 does not have, 민
+    QVERIFY(exec(u"INSERT INTO phone (number,name,grName,address,note) VALUES "
+                 u"('01055556666',UNHEX('%1'),'','옛 주소','');"_s.arg(nameHex)));
+    openWindow();
+    throughEditor(m_window->bnEdit, [](TfmViewPhone_Add* editor) {
+        editor->etAddress->setFocus();
+        editor->etAddress->selectAll();
+        QTest::keyClick(editor->etAddress, Qt::Key_Delete);
+        editor->etAddress->insert(u"새 주소 똠"_s);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+        QTRY_VERIFY(!editor->isVisible()); // once the change is answered
+    });
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+    QCOMPARE(scalar(u"SELECT HEX(name) FROM phone;"_s), nameHex);
+    QCOMPARE(scalar(u"SELECT address FROM phone;"_s), u"새 주소 똠"_s);
+
+    throughEditor(m_window->bnEdit, [](TfmViewPhone_Add* editor) {
+        editor->etName->setFocus();
+        editor->etName->end(false);
+        QTest::keyClicks(editor->etName, u"x"_s);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+        QVERIFY(editor->isVisible());
+    });
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(scalar(u"SELECT HEX(name) FROM phone;"_s), nameHex);
 }
 
 void TestContacts::deleteOnlyCurrent() {
@@ -618,7 +679,9 @@ void TestContacts::exportWorkbook() {
     QCOMPARE(m_platform->saveDialogProposals.last(),
              QDir::toNativeSeparators(m_work.filePath(u"연락처_20240307.xlsx"_s)));
     QCOMPARE(m_platform->saveDialogFilters.last(), u"Excel 통합 문서 (*.xlsx)"_s);
-    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+    // The confirmation names the file; everything fitted as it was.
+    QCOMPARE(m_platform->messages,
+             QStringList{u"엑셀 파일을 저장했습니다.\n%1"_s.arg(QDir::toNativeSeparators(path))});
 
     QProcess python;
     python.start(u"/usr/bin/python3"_s,

@@ -28,6 +28,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 Connection::Settings companySettings() {
     Connection::Settings settings = Connection::companySettings(SandboxEnv::host());
     settings.port = SandboxEnv::companyPort();
@@ -213,6 +218,51 @@ private slots:
         QCOMPARE(afterBoxes, (QStringList{u"fmMain"_s, u"fmMain"_s}));
         QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
         QFile ini(settings);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("[RightWin]"));
+    }
+
+    // The program itself, signed in with the remembered account: the phone
+    // side answers with a user code the database cannot carry, so the three
+    // views fail and three failure boxes wait. A close request (SIGTERM)
+    // then drops them, writes the settings and ends the process with 0.
+    void closeRequestWithQueuedBoxes() {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QVERIFY(writeFile(work.filePath(u"quorvel.ini"_s),
+                          "[login]\r\nsave=1\r\nuser=demo01\r\npassword=demo1234\r\nphone=01012345678\r\n"));
+        const int linkPort = closedPort();
+        QProcess sim;
+        sim.start(QStringLiteral(PHONE_SIM_PATH), {u"--port"_s, QString::number(linkPort), u"--ucode"_s,
+                                                   u"A\U0001F600"_s, u"--phone-login"_s, u"1"_s});
+        QVERIFY(sim.waitForStarted());
+        QTest::qWait(300); // listening
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"QUORVEL_AUTO_SIGNIN"_s, u"1"_s);
+        env.insert(u"QUORVEL_LINK_PORT"_s, QString::number(linkPort));
+        env.insert(u"QUORVEL_DB_PORT"_s, QString::number(SandboxEnv::companyPort()));
+        QProcess console;
+        console.setProcessEnvironment(env);
+        console.setWorkingDirectory(work.path());
+        console.start(QStringLiteral(CONSOLE_PATH), {});
+        QVERIFY(console.waitForStarted());
+        // The views fail right after the phone side's answer to the login,
+        // which asks for the result items next.
+        QByteArray seen;
+        QTRY_VERIFY_WITH_TIMEOUT((seen += sim.readAllStandardOutput()).contains("pcresult"), 20000);
+        QTest::qWait(1000);
+        QCOMPARE(console.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(console.processId()), SIGTERM);
+        const bool ended = console.waitForFinished(5000);
+        if (!ended)
+            console.kill();
+        sim.terminate();
+        sim.waitForFinished(5000);
+        QVERIFY2(ended, "the console still runs 5 s after the close request");
+        QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(console.exitCode(), 0);
+        QFile ini(work.filePath(u"quorvel.ini"_s));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(ini.readAll().contains("[RightWin]"));
     }

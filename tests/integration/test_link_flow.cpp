@@ -347,7 +347,7 @@ private slots:
         type(QStringLiteral("웻지감자 할인 안내"));
         QTest::keyClick(m.message().mmSend, Qt::Key_Return);
         type(QStringLiteral("\"둘쨰날\" 오후 2시"));
-        QCOMPARE(m.message().lbMsgDown->text(), QStringLiteral("37"));
+        QCOMPARE(m.message().lbMsgDown->text(), QStringLiteral("37 · SMS"));
         QVERIFY(m.message().bnSendSMS->isEnabled());
         const qsizetype before = m_sim->messages().size();
         QTest::mouseClick(m.message().bnSendSMS, Qt::LeftButton);

@@ -18,6 +18,14 @@ void TestPlatform::notify(QWidget*, const QString& text) {
     notices << text;
 }
 
+void TestPlatform::showNote(QWidget*, const QString& text) {
+    notes << text;
+}
+
+void TestPlatform::windowClosing(QWidget* window) {
+    closingWindows << window;
+}
+
 bool TestPlatform::confirm(QWidget*, const QString& text) {
     questions << text;
     return nextConfirmAnswers.isEmpty() ? true : nextConfirmAnswers.takeFirst();

@@ -15,6 +15,10 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     // Recorded in `messages` like a box, and in `notices`.
     void notify(QWidget* parent, const QString& text) override;
+    // Recorded in `notes`.
+    void showNote(QWidget* anchor, const QString& text) override;
+    // Recorded in `closingWindows`.
+    void windowClosing(QWidget* window) override;
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
@@ -26,6 +30,9 @@ public:
     QStringList questions;
     // The messages that were shown without waiting for an answer.
     QStringList notices;
+    // The short notes that go away by themselves.
+    QStringList notes;
+    QList<QWidget*> closingWindows;
     QList<QUrl> openedUrls;
     QStringList fileDialogStartDirs;
     QStringList fileDialogFilters;

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Prints what a workbook holds, as JSON, for the tests: every sheet's name,
-its cells as text (with the cell's data type), the header row's bold flags,
+its cells as text (escaped characters read back) (with the cell's data type), the header row's bold flags,
 the frozen cell, the autofilter range, column widths and wrapped cells."""
 import json
 import sys
 
 import openpyxl
+from openpyxl.utils.escape import unescape
 
 book = openpyxl.load_workbook(sys.argv[1])
 sheets = []
@@ -16,6 +17,9 @@ for sheet in book.worksheets:
         cells = []
         for cell in row:
             value = cell.value
+            # A text cell stores characters XML cannot hold as "_xHHHH_".
+            if isinstance(value, str):
+                value = unescape(value)
             cells.append({"v": "" if value is None else (value if isinstance(value, str) else repr(value)),
                           "t": cell.data_type})
             if cell.alignment is not None and cell.alignment.wrap_text:

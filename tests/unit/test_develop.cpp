@@ -46,6 +46,30 @@ private slots:
         QCOMPARE(TransNumber(input), expected);
     }
 
+    // A number from a record keeps what the customer field shows and loses
+    // what it cannot show, so the number dialled is the number seen.
+    void shownNumber_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("010-1234-5678") << QStringLiteral("010-1234-5678");
+        QTest::newRow("NUL, escape, replacement marks")
+            << (QStringLiteral("010") + QChar(0) + QChar(0x1b) + QStringLiteral("\uFFFD\uFFFD1234"))
+            << QStringLiteral("010\uFFFD\uFFFD1234");
+        QTest::newRow("line breaks and tab") << QStringLiteral("010\r\n1234\t5678") << QStringLiteral("01012345678");
+        QTest::newRow("DEL and C1") << (QStringLiteral("02") + QChar(0x7f) + QChar(0x85) + QStringLiteral("123"))
+                                    << QStringLiteral("02123");
+        QTest::newRow("zero width, direction marks, separators")
+            << QStringLiteral("010\u200B1234\u200E\u2028\u20295678\uFEFF") << QStringLiteral("01012345678");
+        QTest::newRow("lone surrogate") << (QStringLiteral("010") + QChar(0xD800) + QStringLiteral("1"))
+                                        << QStringLiteral("0101");
+        QTest::newRow("hangul and space stay") << QStringLiteral("똠 010") << QStringLiteral("똠 010");
+    }
+    void shownNumber() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(ShownNumber(input), expected);
+    }
+
     // Both helpers look only at the first (length mod 256) characters.
     void eightBitLength() {
         const QString longDigits = QString(250, u'1') + QStringLiteral("-234567"); // 257 characters

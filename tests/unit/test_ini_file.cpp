@@ -2,6 +2,7 @@
 #include "util/TextCodec.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +81,87 @@ private slots:
         QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("user")), QStringLiteral("abc"));
         QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("password"), QStringLiteral("none")),
                  QStringLiteral("none"));
+    }
+
+    // The file comes back byte for byte except for the lines the program
+    // changed: stray bytes in UTF-8 without a mark and in code page 949,
+    // lone CR line ends, a last line without an end, UTF-16 with an odd byte.
+    // Each case writes the width (a changed line) and the user it already
+    // holds (no change), then saves.
+    void byteForByte_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("user"); // as read
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray cp949Memo = TextCodec::toCp949(QStringLiteral("[Other]\r\nmemo=웻지감자"));
+        const QByteArray cp949User = TextCodec::toCp949(QStringLiteral("[login]\r\nuser=둘쨰날\r\n"));
+        const QByteArray cp949Width = TextCodec::toCp949(QStringLiteral("[RightWin]\r\nwidth="));
+        QTest::newRow("UTF-8, no mark, a stray byte")
+            << QByteArray("[login]\r\nname=\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA7\x80\x80\r\nuser=\xEB\x98\xA0\r\n"
+                          "[RightWin]\r\nwidth=470\r\n")
+            << QStringLiteral("똠")
+            << QByteArray("[login]\r\nname=\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA7\x80\x80\r\nuser=\xEB\x98\xA0\r\n"
+                          "[RightWin]\r\nwidth=512\r\n");
+        QTest::newRow("code page 949, stray bytes")
+            << cp949Memo + QByteArray("\xC9\x41\xFF\x80\r\n") + cp949User + cp949Width + "1\r\n"
+            << QStringLiteral("둘쨰날")
+            << cp949Memo + QByteArray("\xC9\x41\xFF\x80\r\n") + cp949User + cp949Width + "512\r\n";
+        QTest::newRow("lone CR ends, last line without an end")
+            << QByteArray("[login]\rsave=1\ruser=demo01\r[RightWin]\rwidth=470") << QStringLiteral("demo01")
+            << QByteArray("[login]\rsave=1\ruser=demo01\r[RightWin]\rwidth=512\r\n");
+        QTest::newRow("LF only, blanks kept")
+            << QByteArray("; note \t\n[login]\nuser=demo01\n\n[RightWin]\n width = 470\n")
+            << QStringLiteral("demo01")
+            << QByteArray("; note \t\n[login]\nuser=demo01\n\n[RightWin]\nwidth=512\n");
+        QStringEncoder le(QStringEncoder::Utf16LE);
+        const QByteArray utf16 =
+            QByteArray("\xFF\xFE") + QByteArray(le.encode(QStringLiteral("[login]\r\nuser=x\r\n")));
+        QTest::newRow("UTF-16 LE, an odd byte at the end")
+            << utf16 + ';' << QStringLiteral("x")
+            << utf16 + QByteArray(le.encode(QStringLiteral("\r\n[RightWin]\r\nwidth=512\r\n"))) + ';';
+    }
+    void byteForByte() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, user);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quorvel.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("user")), user);
+        ini.writeString(QStringLiteral("login"), QStringLiteral("user"), user);
+        QCOMPARE(ini.toBytes(), before); // nothing changed yet
+        ini.writeInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 512);
+        QVERIFY(ini.save());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), after);
+        f.close();
+        const IniFile back(path);
+        QCOMPARE(back.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0), 512);
+        QCOMPARE(back.readString(QStringLiteral("login"), QStringLiteral("user")), user);
+    }
+
+    // The name in a UTF-8 file with a stray byte still reads as Korean, not
+    // as code page 949 garbage.
+    void strayByteKeepsUtf8() {
+        IniFile ini(QStringLiteral("/nonexistent/q.ini"));
+        ini.fromBytes(QByteArray("[login]\r\nname=\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA7\x80\x80\r\n"));
+        QCOMPARE(ini.encoding(), TextFile::Encoding::Utf8);
+        QCOMPARE(ini.readString(QStringLiteral("login"), QStringLiteral("name")), QStringLiteral("김민지\uFFFD"));
+    }
+
+    // A value code page 949 cannot carry turns the file into UTF-8 with the
+    // mark: readable lines follow as text, a line of stray bytes stays as it was.
+    void uncarriableValueTurnsFileUtf8() {
+        IniFile ini(QStringLiteral("/nonexistent/q.ini"));
+        ini.fromBytes(TextCodec::toCp949(QStringLiteral("[Other]\r\nk=똠\r\n")) + "x=\xFF\r\n");
+        QCOMPARE(ini.encoding(), TextFile::Encoding::Cp949);
+        ini.writeString(QStringLiteral("login"), QStringLiteral("user"), QStringLiteral("웃음😀"));
+        QCOMPARE(ini.toBytes(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("[Other]\r\nk=똠\r\n").toUtf8() +
+                                    "x=\xFF\r\n" + QStringLiteral("\r\n[login]\r\nuser=웃음😀\r\n").toUtf8());
     }
 
     void numbersAsBooleans() {

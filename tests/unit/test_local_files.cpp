@@ -150,22 +150,42 @@ private slots:
     }
 
     // A file that cannot be read, or not read faithfully, is moved aside with
-    // its bytes intact (replacing an older copy) and the program starts empty;
-    // the close then writes a fresh file.
+    // its bytes intact under the first free name, keeping the copies set
+    // aside before (a file or a folder), and the program starts empty with
+    // one line per file naming where it went; the close then writes a fresh
+    // file.
     void unreadableFileMovedAside_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("code page 949 cut inside a character") << QByteArray::fromHex("b0a1b0");
-        QTest::newRow("a pair code page 949 does not have") << QByteArray::fromHex("41c94142");
-        QTest::newRow("UTF-16 with an odd byte") << kUtf16LeBom + QByteArray::fromHex("00ac00");
-        QTest::newRow("UTF-8 mark, broken UTF-8") << kUtf8Bom + QByteArray::fromHex("eab0");
-        QTest::newRow("a folder in place of the file") << QByteArray();
+        QTest::addColumn<QStringList>("older"); // suffixes already taken; "/" marks a folder
+        QTest::addColumn<QString>("asideSuffix");
+        const QStringList none;
+        const QStringList one = {QStringLiteral(".unreadable")};
+        QTest::newRow("code page 949 cut inside a character")
+            << QByteArray::fromHex("b0a1b0") << none << QStringLiteral(".unreadable");
+        QTest::newRow("a pair code page 949 does not have")
+            << QByteArray::fromHex("41c94142") << one << QStringLiteral(".unreadable.2");
+        QTest::newRow("UTF-16 with an odd byte")
+            << kUtf16LeBom + QByteArray::fromHex("00ac00")
+            << QStringList{QStringLiteral(".unreadable"), QStringLiteral(".unreadable.2")}
+            << QStringLiteral(".unreadable.3");
+        QTest::newRow("UTF-8 mark, broken UTF-8, older copy a folder")
+            << kUtf8Bom + QByteArray::fromHex("eab0") << QStringList{QStringLiteral(".unreadable/")}
+            << QStringLiteral(".unreadable.2");
+        QTest::newRow("a folder in place of the file") << QByteArray() << one << QStringLiteral(".unreadable.2");
     }
     void unreadableFileMovedAside() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, older);
+        QFETCH(QString, asideSuffix);
         const bool folder = bytes.isEmpty();
         WorkDir work;
         for (const QString& path : {work.note(), work.send()}) {
-            QVERIFY(writeFileBytes(path + QStringLiteral(".unreadable"), "older copy"));
+            for (const QString& suffix : older) {
+                if (suffix.endsWith(u'/'))
+                    QVERIFY(QDir().mkpath(path + suffix + QStringLiteral("kept")));
+                else
+                    QVERIFY(writeFileBytes(path + suffix, "older copy" + suffix.toUtf8()));
+            }
             if (folder)
                 QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
             else
@@ -179,11 +199,19 @@ private slots:
         QCOMPARE(loaded.notices.size(), 2);
         for (const QString& path : {work.note(), work.send()}) {
             QVERIFY(!QFileInfo::exists(path));
-            const QString aside = path + QStringLiteral(".unreadable");
+            const QString aside = path + asideSuffix;
             if (folder)
                 QVERIFY(QFileInfo(aside + QStringLiteral("/inside")).isDir());
             else
                 QCOMPARE(fileBytes(aside), bytes);
+            QVERIFY2(loaded.notices.join(u'\n').contains(QFileInfo(aside).fileName() + QStringLiteral(" 파일로")),
+                     qPrintable(loaded.notices.join(u'\n')));
+            for (const QString& suffix : older) {
+                if (suffix.endsWith(u'/'))
+                    QVERIFY(QFileInfo(path + suffix + QStringLiteral("kept")).isDir());
+                else
+                    QCOMPARE(fileBytes(path + suffix), "older copy" + suffix.toUtf8());
+            }
         }
 
         QCOMPARE(lists.save({QStringLiteral("새 문구")}, QStringLiteral("새 메시지")), QStringList());

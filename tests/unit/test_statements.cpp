@@ -187,6 +187,16 @@ void TestStatements::refusal() {
     const QString message = Statements::refusal({u"ok"_s, u"좋아요 😀"_s});
     QVERIFY(!message.isEmpty());
     QVERIFY(message.contains(u"😀"_s));
+
+    // An edit checks only the fields it writes; a new contact all of them.
+    const QString unreadable = u"김\uFFFD민"_s;
+    Statements::ContactChanges changes;
+    changes.address = u"새 주소"_s;
+    QVERIFY(Statements::refusal(Statements::storedTexts(changes)).isEmpty());
+    changes.name = unreadable;
+    QVERIFY(!Statements::refusal(Statements::storedTexts(changes)).isEmpty());
+    const Statements::Contact contact{u"01012345678"_s, u"그룹"_s, unreadable, u"주소"_s, QString()};
+    QVERIFY(!Statements::refusal(Statements::storedTexts(contact)).isEmpty());
 }
 
 // Escaping works on the Unicode text; the server reads the encoded statement

@@ -93,6 +93,15 @@ private slots:
     }
 
     // The whole text on the wire, members in order, U+0010 written as an escape.
+    // The counter under "메시지": the size and, for a message, the kind it goes as.
+    void counterText() {
+        QCOMPARE(TextMessage::counterText(0), QStringLiteral("0"));
+        QCOMPARE(TextMessage::counterText(1), QStringLiteral("1 · SMS"));
+        QCOMPARE(TextMessage::counterText(140), QStringLiteral("140 · SMS"));
+        QCOMPARE(TextMessage::counterText(141), QStringLiteral("141 · LMS"));
+        QCOMPARE(TextMessage::counterText(2000), QStringLiteral("2000 · LMS"));
+    }
+
     void wireText() {
         QCOMPARE(
             TextMessage::smsRequest(QStringLiteral("A1001"), QStringLiteral("02-123-4567"),
@@ -167,6 +176,32 @@ private slots:
         QFETCH(QString, memo);
         QFETCH(bool, canAdd);
         QCOMPARE(PhraseList::canAdd(phrases, memo), canAdd);
+        // The index of the same phrases answers the same with a lookup.
+        PhraseList::Index index;
+        index.assign(phrases);
+        QCOMPARE(index.canAdd(memo), canAdd); // no key made yet
+        index.buildSome(1);
+        QCOMPARE(index.canAdd(memo), canAdd); // some keys made
+        index.finishBuild();
+        QVERIFY(index.built());
+        QCOMPARE(index.canAdd(memo), canAdd);
+    }
+
+    // The index follows additions and removals; a phrase in the list twice
+    // (in either letter case) still blocks its text until both are gone.
+    void phraseIndexFollowsTheList() {
+        PhraseList::Index index;
+        index.assign({QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("똠")});
+        index.buildSome(1);
+        QVERIFY(!index.canAdd(QStringLiteral("똠")));
+        index.remove(QStringLiteral("a"));
+        QVERIFY(!index.canAdd(QStringLiteral("a")));
+        index.remove(QStringLiteral("A"));
+        QVERIFY(index.canAdd(QStringLiteral("a")));
+        index.add(QStringLiteral("웻지감자"));
+        QVERIFY(!index.canAdd(QStringLiteral("웻지감자")));
+        index.remove(QStringLiteral("똠"));
+        QVERIFY(index.canAdd(QStringLiteral("똠")));
     }
 
     void phraseFileText_data() {

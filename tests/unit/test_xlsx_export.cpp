@@ -59,6 +59,10 @@ private slots:
     void replacesExistingFile();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
+    void cellText_data();
+    void cellText();
+    void longNoteAndStrangeTextInCells();
+    void bookOverTheRowLimitGoesOnInSheets();
 };
 
 void TestXlsxExport::initTestCase() {
@@ -168,6 +172,113 @@ void TestXlsxExport::failuresLeaveNoFile() {
     QCOMPARE(files(dir.path()) + files(locked), before);
     QVERIFY(QFileInfo(dir.filePath(u"taken.xlsx"_s)).isDir());
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// What a cell is given for a text: unchanged when it fits and holds nothing
+// the library would misread; a NUL and a literal escape form written so that
+// they read back; an over-long text cut at the limit and marked.
+void TestXlsxExport::cellText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("cut");
+    const int limit = XlsxExport::kCellCharacters;
+    const QString mark = XlsxExport::kCutMark;
+    QTest::newRow("plain") << u"웻지감자 둘쨰날 똠"_s << u"웻지감자 둘쨰날 똠"_s << false;
+    QTest::newRow("NUL") << u"앞"_s + QChar(0) + u"뒤"_s << u"앞_x0000_뒤"_s << false;
+    QTest::newRow("escape form as text") << u"a_x0041_b"_s << u"a_x005F_x0041_b"_s << false;
+    QTest::newRow("not an escape form") << u"_x004_ _xZZZZ_"_s << u"_x004_ _xZZZZ_"_s << false;
+    QTest::newRow("exactly the limit") << QString(limit, u'가') << QString(limit, u'가') << false;
+    QTest::newRow("one over") << QString(limit + 1, u'가') << QString(limit - mark.size(), u'가') + mark << true;
+    QTest::newRow("40,000 characters") << QString(40000, u'뷁') << QString(limit - mark.size(), u'뷁') + mark
+                                       << true;
+    // A pair of surrogates is never split by the cut.
+    const QString emoji = u"😀"_s;
+    QTest::newRow("pairs at the cut") << emoji.repeated(20000)
+                                      << emoji.repeated((limit - mark.size()) / 2) + mark << true;
+}
+
+void TestXlsxExport::cellText() {
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    QFETCH(bool, cut);
+    bool wasCut = !cut;
+    const QString got = XlsxExport::cellText(text, &wasCut);
+    QCOMPARE(got.size(), cell.size());
+    QCOMPARE(got, cell);
+    QCOMPARE(wasCut, cut);
+    QVERIFY(got.size() <= XlsxExport::kCellCharacters);
+}
+
+// A 40,000-character note no longer fails the export: it is cut and marked,
+// and the confirmation says so; a NUL, control characters and a literal
+// "_x0041_" read back as they were; cells stay text even when they look like
+// formulas.
+void TestXlsxExport::longNoteAndStrangeTextInCells() {
+    const QString longNote = QString(40000, u'가');
+    const QString strange = u"010"_s + QChar(0) + QChar(0x1b) + u"1234 _x0041_ 뒤"_s;
+    const QList<QStringList> rows{
+        {u"1"_s, u"01012345678"_s, u"=SUM(A1:A2)"_s, longNote},
+        {u"2"_s, strange, u"+82 10"_s, u"@인사"_s},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"book.xlsx"_s);
+    XlsxExport::Written written;
+    QCOMPARE(XlsxExport::write(path, table(rows), &written), QString());
+    QCOMPARE(written.cutCells, 1);
+    QCOMPARE(written.sheets, 1);
+    const QString done = XlsxExport::doneText(path, written);
+    QVERIFY2(done.contains(u"32,767"_s) && done.contains(u"1칸"_s) && done.contains(XlsxExport::kCutMark),
+             qPrintable(done));
+
+    const QJsonArray got =
+        readBack(path).value(u"sheets"_s).toArray().at(0).toObject().value(u"rows"_s).toArray();
+    QCOMPARE(got.size(), 3);
+    const auto cell = [&got](int row, int column) { return got.at(row).toArray().at(column).toObject(); };
+    const QString note = cell(1, 3).value(u"v"_s).toString();
+    QCOMPARE(note.size(), XlsxExport::kCellCharacters);
+    QVERIFY(note.endsWith(XlsxExport::kCutMark));
+    QCOMPARE(cell(2, 1).value(u"v"_s).toString(), strange);
+    for (const auto& [row, column] : {std::pair{1, 2}, std::pair{2, 2}, std::pair{2, 3}})
+        QCOMPARE(cell(row, column).value(u"t"_s).toString(), u"s"_s);
+    QCOMPARE(cell(1, 2).value(u"v"_s).toString(), u"=SUM(A1:A2)"_s);
+}
+
+// A book longer than a sheet goes on in "연락처 (2)" and further sheets, each
+// with the header, frozen and filtered; no row is lost or repeated. The limit
+// is small here so that the test needs few rows.
+void TestXlsxExport::bookOverTheRowLimitGoesOnInSheets() {
+    QList<QStringList> rows;
+    for (int i = 1; i <= 7; ++i)
+        rows << QStringList{QString::number(i), u"0101234000%1"_s.arg(i), u"이름%1"_s.arg(i), QString()};
+    XlsxExport::Table t = table(rows);
+    t.rowsPerSheet = 4; // the header and three rows
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.xlsx"_s);
+    XlsxExport::Written written;
+    QCOMPARE(XlsxExport::write(path, t, &written), QString());
+    QCOMPARE(written.sheets, 3);
+    QVERIFY(XlsxExport::doneText(path, written).contains(u"3개 시트"_s));
+
+    const QJsonArray sheets = readBack(path).value(u"sheets"_s).toArray();
+    QCOMPARE(sheets.size(), 3);
+    QStringList names;
+    QStringList numbers;
+    for (const QJsonValue& value : sheets) {
+        const QJsonObject sheet = value.toObject();
+        names << sheet.value(u"name"_s).toString();
+        QCOMPARE(sheet.value(u"freeze"_s).toString(), u"A2"_s);
+        const QJsonArray got = sheet.value(u"rows"_s).toArray();
+        QVERIFY(got.size() <= 4);
+        QCOMPARE(got.at(0).toArray().at(1).toObject().value(u"v"_s).toString(), u"전화번호"_s);
+        QCOMPARE(sheet.value(u"filter"_s).toString(), u"A1:D%1"_s.arg(got.size()));
+        for (int r = 1; r < got.size(); ++r)
+            numbers << got.at(r).toArray().at(1).toObject().value(u"v"_s).toString();
+    }
+    QCOMPARE(names, (QStringList{u"연락처"_s, u"연락처 (2)"_s, u"연락처 (3)"_s}));
+    QStringList expected;
+    for (const QStringList& row : rows)
+        expected << row.at(1);
+    QCOMPARE(numbers, expected);
 }
 
 QTEST_GUILESS_MAIN(TestXlsxExport)

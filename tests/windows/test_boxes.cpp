@@ -1,7 +1,11 @@
+#include "app/Translations.h"
 #include "platform/BoxText.h"
 #include "platform/Platform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLibraryInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
@@ -75,6 +79,81 @@ private slots:
                                 .arg(room.height())));
         QCOMPARE(details, statement);
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // The boxes the agent answers speak Korean: a message box's button reads
+    // 확인, a question's 예 and 아니오 (the second cancels).
+    void koreanButtons() {
+        const auto buttonsOfNextBox = [this](QStringList& texts, QMessageBox::StandardButton press) {
+            QTimer::singleShot(0, this, [&texts, press] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                for (QAbstractButton* b : box->buttons())
+                    texts << b->text();
+                texts.sort();
+                box->button(press)->click();
+            });
+        };
+        QStringList shown;
+        buttonsOfNextBox(shown, QMessageBox::Ok);
+        Platform::instance().showMessage(nullptr, u"저장했습니다."_s);
+        QCOMPARE(shown, QStringList{u"확인"_s});
+
+        QStringList asked;
+        buttonsOfNextBox(asked, QMessageBox::Cancel);
+        QVERIFY(!Platform::instance().confirm(nullptr, u"전체 자료를 엑셀 저장하시겠습니까?"_s));
+        QCOMPARE(asked, (QStringList{u"아니오"_s, u"예"_s}));
+        QStringList again;
+        buttonsOfNextBox(again, QMessageBox::Yes);
+        QVERIFY(Platform::instance().confirm(nullptr, u"정말로 전화번호[01012345678]를 삭제하시겠습니까?"_s));
+        QCOMPARE(again.size(), 2);
+    }
+
+    // Qt's own dialogs take Qt's Korean translation, loaded at start.
+    void qtDialogsInKorean() {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ko.qm"_s))
+            QSKIP("Qt's Korean translation (qt6-translations-l10n) is not installed");
+        QVERIFY(LoadQtKorean(*qApp));
+        QMessageBox box(QMessageBox::Question, u"Quorvel"_s, u"?"_s, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), u"확인"_s);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), u"취소"_s);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList english;
+        for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+            if (b->text() == u"&Open"_s || b->text() == u"Cancel"_s || b->text() == u"Open"_s)
+                english << b->text();
+        }
+        QCOMPARE(english, QStringList());
+    }
+
+    // The real notices: twelve equal failures make one box that counts them;
+    // a window that is closing loses its box and takes no new one.
+    void repeatedNoticesMakeOneBox() {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto boxes = [&window] {
+            QList<QMessageBox*> shown;
+            for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+                if (box->isVisible())
+                    shown << box;
+            }
+            return shown;
+        };
+        for (int i = 0; i < 12; ++i)
+            Platform::instance().notify(&window, u"SELECT 1 FROM called;"_s);
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().at(0)->text(), u"SELECT 1 FROM called;\n\n(같은 오류 12건)"_s);
+
+        Platform::instance().notify(&window, u"SELECT 2 FROM ring;"_s);
+        Platform::instance().windowClosing(&window);
+        Platform::instance().notify(&window, u"SELECT 3 FROM sms;"_s);
+        QTRY_COMPARE(window.findChildren<QMessageBox*>().size(), 0);
+        QTest::qWait(50);
+        QCOMPARE(window.findChildren<QMessageBox*>().size(), 0);
     }
 };
 

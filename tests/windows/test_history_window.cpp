@@ -198,7 +198,8 @@ private slots:
         QVERIFY(platform.messages[1].endsWith(u"  AND C.result=3 ORDER BY Id ASC;"_s));
     }
 
-    // The direction alternates on every header click, whichever column.
+    // The direction alternates on every header click, whichever column; the
+    // header's arrow shows the order in force.
     void headerClickSort() {
         TestPlatform platform;
         TfmMain main(m_session);
@@ -210,10 +211,19 @@ private slots:
             {4, u"ORDER BY calltime asc;"_s}, {7, u"ORDER BY note desc;"_s},
         };
         QCOMPARE(main.history().Id_Called_Sort, u"ASC"_s);
+        QHeaderView* header = main.history().G1_Called->horizontalHeader();
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         for (const auto& [column, tail] : clicks) {
-            emit main.history().G1_Called->horizontalHeader()->sectionClicked(column);
+            QVERIFY(!header->isSectionHidden(column));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
             QVERIFY2(main.history().Q1_Called->sql().endsWith(u"'  "_s + tail),
                      qPrintable(main.history().Q1_Called->sql()));
+            QCOMPARE(header->sortIndicatorSection(), column);
+            QCOMPARE(header->sortIndicatorOrder(),
+                     tail.contains(u"desc"_s) ? Qt::DescendingOrder : Qt::AscendingOrder);
         }
         QCOMPARE(main.history().Key_Called_Sort, u"note"_s);
         QCOMPARE(main.history().Id_Called_Sort, u"desc"_s);
@@ -234,6 +244,18 @@ private slots:
         const int left = dialog.bnOK->geometry().left();
         const int right = dialog.pnMenu->width() - dialog.bnCancel->geometry().right() - 1;
         QVERIFY2(qAbs(left - right) <= 2, qPrintable(u"%1 %2"_s.arg(left).arg(right)));
+        // The current result's green button is as wide as its neighbours,
+        // whatever its caption.
+        for (int shown : {5, 1, 6}) {
+            dialog.SetResultBtn(shown);
+            QApplication::processEvents();
+            QStringList widths;
+            for (QPushButton* b : dialog.bn)
+                widths << QString::number(b->width());
+            widths.removeDuplicates();
+            QVERIFY2(widths.size() == 1 || (widths.size() == 2 && qAbs(widths[0].toInt() - widths[1].toInt()) <= 1),
+                     qPrintable(widths.join(u' ')));
+        }
     }
 
     void resultButtonColours_data() {

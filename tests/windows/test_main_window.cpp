@@ -244,6 +244,9 @@ private slots:
             QCOMPARE(main.bnWinSizeChange->text(), QString::fromUtf8(step.caption));
             QCOMPARE(main.bnWinSizeChange->property("imageIndex").toInt(), step.image);
             QCOMPARE(main.pnRight->width(), panel);
+            // Compact shows the right panel only: no strip of the history.
+            QCOMPARE(main.pnLeft->isVisible(), step.image == 1);
+            QCOMPARE(main.call().mmCall->isVisible(), true);
         }
         // The mode is not stored: a new window starts full.
         TfmMain again(m_session);
@@ -303,6 +306,8 @@ private slots:
     // a library's English words only in brackets after a Korean sentence.
     // "내연락처" opens the contacts window, and a contact it hands over fills the
     // five customer fields through the panel, number as stored; the window stays open.
+    // A two-line note is kept whole and shown on one line; a number loses
+    // the characters its field cannot show.
     void contactHandOver() {
         TestPlatform platform;
         TfmMain main(m_session);
@@ -310,19 +315,27 @@ private slots:
         main.setViewPhone(book);
         main.customer().et[4]->setText(QStringLiteral("이전 메모"));
         bool opened = false;
+        QStringList handedOver;
         QTimer::singleShot(0, book, [&] {
             opened = book->isVisible();
             emit book->customerChosen(QStringLiteral("01098765432"), QStringLiteral("웻지감자"),
                                       QStringLiteral("거래처"), QStringLiteral("서울 중구"), QString());
             QVERIFY(book->isVisible());
+            for (int i = 0; i < 5; ++i)
+                handedOver << main.customer().et[static_cast<size_t>(i)]->text();
+            emit book->customerChosen(QStringLiteral("010\u200B9876\t5432") + QChar(0), QStringLiteral("똠"),
+                                      QString(), QString(), QStringLiteral("첫 줄\r\n둘쨰날"));
             book->reject();
         });
         main.customer().bnViewPhone->click();
         QVERIFY(opened);
         const QStringList want{QStringLiteral("01098765432"), QStringLiteral("웻지감자"),
                                QStringLiteral("거래처"), QStringLiteral("서울 중구"), QString()};
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(main.customer().et[static_cast<size_t>(i)]->text(), want[i]);
+        QCOMPARE(handedOver, want);
+        QCOMPARE(main.customer().et[0]->text(), QStringLiteral("01098765432"));
+        QCOMPARE(main.customer().et[4]->text(), QStringLiteral("첫 줄\r\n둘쨰날"));
+        QCOMPARE(main.customer().et[4]->displayText().split(u' ', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("첫"), QStringLiteral("줄"), QStringLiteral("둘쨰날")}));
     }
 
     void errorReportIsKorean() {

@@ -87,6 +87,7 @@ private slots:
         QFile::remove(db(QStringLiteral("note.txt")));
         QFile::remove(db(QStringLiteral("send.txt")));
         m_platform->messages.clear();
+        m_platform->notes.clear();
     }
     void cleanupTestCase() {
         closeWindow();
@@ -104,13 +105,13 @@ private slots:
 
         m.customer().setNumber(QStringLiteral("010123456")); // nine characters
         QTest::keyClicks(p.mmSend, QStringLiteral("abc"));
-        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("3"));
+        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("3 · SMS"));
         QCOMPARE(sendState(p), QStringLiteral("--")); // the edit: nine characters are too few
         m.ButtonsEnabled();
         QCOMPARE(sendState(p), QStringLiteral("SM")); // the general update does not look at the number
         m.customer().setNumber(QStringLiteral("010-123-456"));
         QTest::keyClick(p.mmSend, Qt::Key_Return);
-        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("5"));
+        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("5 · SMS"));
         QCOMPARE(sendState(p), QStringLiteral("SM"));
 
         // After a call ends the general update allows sending; the next edit takes it back.
@@ -118,8 +119,10 @@ private slots:
         feed(QStringLiteral("idle"), {});
         QCOMPARE(sendState(p), QStringLiteral("SM"));
         p.mmSend->setPlainText(QStringLiteral("가").repeated(70));
-        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("140"));
+        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("140 · SMS"));
         QCOMPARE(sendState(p), QStringLiteral("--"));
+        QTest::keyClick(p.mmSend, Qt::Key_A); // one byte more goes as an LMS
+        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("141 · LMS"));
 
         QVERIFY(p.bnSendClear->isEnabled());
         QTest::mouseClick(p.bnSendClear, Qt::LeftButton);
@@ -153,6 +156,9 @@ private slots:
                      QStringLiteral(R"(","v4":"","v5":"","v6":"","v7":"","v8":""})"));
         QCOMPARE(p.mmSend->toPlainText(),
                  QStringLiteral("\n 웻지감자 \"할인\"\n둘쨰날 끝")); // kept after sending
+        // Each request handed to the link is confirmed, briefly, in Korean.
+        QCOMPARE(m_platform->notes, (QStringList{QStringLiteral("SMS 요청을 휴대폰으로 보냈습니다 (010-4938-2716)."),
+                                                 QStringLiteral("MMS 요청을 휴대폰으로 보냈습니다 (010-4938-2716).")}));
 
         m.linkClient()->deactivate();
         QTRY_COMPARE(m_sim->connectionCount(), 0);
@@ -179,7 +185,7 @@ private slots:
                  QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("sms"))));
         QCOMPARE(m_platform->fileDialogFilters.constLast(), QStringLiteral("텍스트 파일(*.txt)"));
         QCOMPARE(p.mmSend->toPlainText(), QStringLiteral("웻지감자\n둘쨰날"));
-        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("16"));
+        QCOMPARE(p.lbMsgDown->text(), QStringLiteral("16 · SMS"));
 
         m_platform->nextFileName.clear(); // cancelled
         QTest::mouseClick(p.bnSMSFileOpen, Qt::LeftButton);
@@ -224,12 +230,12 @@ private slots:
 
         // Select replaces the memo and allows delete; delete clears the selection.
         c.cbCall->setCurrentIndex(0);
-        c.cbCallSelect(0);
+        emit c.cbCall->activated(0);
         QCOMPARE(c.mmCall->toPlainText(), QStringLiteral("Call back Monday"));
         QVERIFY(c.bnDeleteToCall->isEnabled());
         QVERIFY(!c.bnAddToCall->isEnabled());
         c.cbCall->setCurrentIndex(2);
-        c.cbCallSelect(2);
+        emit c.cbCall->activated(2);
         QTest::mouseClick(c.bnDeleteToCall, Qt::LeftButton);
         QCOMPARE(c.phrases(),
                  (QStringList{QStringLiteral("Call back Monday"), QStringLiteral("웻지감자\n둘쨰날")}));
@@ -251,16 +257,68 @@ private slots:
                                                       QStringLiteral("웻지감자"), QStringLiteral("둘쨰날")}));
         QCOMPARE(again.call().mmCall->toPlainText(), QString());
         QCOMPARE(again.message().mmSend->toPlainText(), QStringLiteral("첫 줄\n둘째 줄\n셋째 줄"));
-        QCOMPARE(again.message().lbMsgDown->text(), QStringLiteral("23"));
+        QCOMPARE(again.message().lbMsgDown->text(), QStringLiteral("23 · SMS"));
 
         // Deleting every phrase leaves a file of 0 bytes.
         for (int i = again.call().cbCall->count() - 1; i >= 0; --i) {
             again.call().cbCall->setCurrentIndex(i);
-            again.call().cbCallSelect(i);
+            emit again.call().cbCall->activated(i);
             QTest::mouseClick(again.call().bnDeleteToCall, Qt::LeftButton);
         }
         closeWindow();
         QCOMPARE(fileBytes(db(QStringLiteral("note.txt"))), QByteArray());
+    }
+
+    // A phrase is copied when the agent chooses it in the drop-down, also the
+    // same phrase a second time after the memo was edited; the program's own
+    // changes of the list (loading, adding, deleting) never touch the memo.
+    void phraseChosenInTheDropDown() {
+        TfmMain& m = freshWindow();
+        CallPanel& c = m.call();
+        c.setPhrases({QStringLiteral("웻지감자 할인"), QStringLiteral("똠 재통화")});
+        c.mmCall->setPlainText(QStringLiteral("쓰던 메모"));
+        c.setPhrases({QStringLiteral("똠 재통화"), QStringLiteral("웻지감자 할인")});
+        QCOMPARE(c.mmCall->toPlainText(), QStringLiteral("쓰던 메모"));
+
+        c.cbCall->setCurrentIndex(1);
+        emit c.cbCall->activated(1);
+        QCOMPARE(c.mmCall->toPlainText(), QStringLiteral("웻지감자 할인"));
+        QTest::keyClicks(c.mmCall, QStringLiteral(" 2pm"));
+        emit c.cbCall->activated(1); // the same phrase again: the memo is replaced again
+        QCOMPARE(c.mmCall->toPlainText(), QStringLiteral("웻지감자 할인"));
+        QVERIFY(c.bnDeleteToCall->isEnabled());
+
+        QTest::mouseClick(c.bnDeleteToCall, Qt::LeftButton);
+        QCOMPARE(c.mmCall->toPlainText(), QStringLiteral("웻지감자 할인"));
+        QCOMPARE(c.cbCall->currentIndex(), -1);
+        QVERIFY(!c.bnDeleteToCall->isEnabled());
+    }
+
+    // After a result empties the customer panel the general button update
+    // still allows sending; a message without a recipient is refused and told.
+    void noRecipient() {
+        TfmMain& m = freshWindow();
+        MessagePanel& p = m.message();
+        feed(QStringLiteral("reqdata"), {QString(), QStringLiteral("01049382716")});
+        p.mmSend->setPlainText(QStringLiteral("둘쨰날 방문 안내"));
+        feed(QStringLiteral("offhook"), {});
+        feed(QStringLiteral("idle"), {});
+        const qsizetype atResult = m_sim->received().size();
+        QTest::mouseClick(m.call().bn[4], Qt::LeftButton); // "결번": the panel empties
+        QCOMPARE(m.customer().et[0]->text(), QString());
+        QVERIFY(p.bnSendSMS->isEnabled());
+        QTRY_COMPARE(m_sim->received().size(), atResult + 1); // the result itself
+        const qsizetype before = m_sim->received().size();
+        m_platform->messages.clear();
+        QTest::mouseClick(p.bnSendSMS, Qt::LeftButton);
+        QTest::mouseClick(p.bnSendMMS, Qt::LeftButton);
+        QCOMPARE(m_platform->messages.size(), 2);
+        QVERIFY(m_platform->messages.at(0).contains(QStringLiteral("받는 사람의 전화번호가 없어")));
+        QCOMPARE(m_platform->notes, QStringList());
+        const QString marker = LinkMessage::make(QStringLiteral("marker")).toText();
+        m.linkClient()->write(marker);
+        QTRY_COMPARE(m_sim->received().size(), before + 1);
+        QCOMPARE(m_sim->received().constLast(), marker);
     }
 
     // A first showing that stopped at the database step read nothing, so the

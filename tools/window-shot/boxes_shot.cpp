@@ -1,0 +1,78 @@
+// Screenshots of the boxes and file dialogs the agent meets, as the console
+// shows them (Qt's Korean translation loaded, the real boxes), for checking
+// that none speaks English: run under a virtual screen, e.g.
+//   xvfb-run -s "-screen 0 1366x768x24" build/tools/window-shot/boxes-shot OUT-PREFIX
+// with the sandbox's env sourced. Writes OUT-PREFIX-export.png (the export's
+// question over the contact book), -delete.png, -save.png (the save dialog),
+// -open.png ("파일선택") and -message.png (a plain box).
+#include "app/Program.h"
+#include "app/Translations.h"
+#include "dialogs/ViewPhone.h"
+#include "dialogs/ViewPhone_Add.h"
+#include "panels/CallPanel.h"
+#include "platform/Platform.h"
+#include "records/Connection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Shoots the screen once the next modal window is up, then closes it as
+// Cancel would.
+void shootModal(const QString& path) {
+    QTimer::singleShot(800, [path] {
+        QApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName(u"Quorvel"_s);
+    ApplyConsoleFont(app);
+    if (!LoadQtKorean(app))
+        qWarning("qtbase_ko.qm not found");
+    const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"boxes"_s;
+    Connection db;
+    Connection::Settings settings =
+        Connection::companySettings(qEnvironmentVariable("QUORVEL_DIRECTORY_HOST", u"127.0.0.1"_s));
+    settings.port = qEnvironmentVariableIntValue("QUORVEL_DB_PORT");
+    if (!db.open(settings))
+        qFatal("sandbox: %s", qPrintable(db.lastError()));
+
+    QWidget main;
+    main.setWindowTitle(u"Quorvel"_s);
+    const QRect room = main.screen()->availableGeometry();
+    main.setGeometry(room.adjusted(40, 40, -40, -40));
+    main.show();
+    TfmViewPhone book(db, QDir::currentPath(), &main);
+    TfmViewPhone_Add editor(db, &main);
+    book.setEditor(&editor);
+
+    QTimer::singleShot(300, [&] {
+        shootModal(prefix + u"-export.png"_s);
+        book.pnSaveToExcelClick();
+        shootModal(prefix + u"-delete.png"_s);
+        book.bnDeleteClick();
+        shootModal(prefix + u"-save.png"_s);
+        Platform::instance().saveFileName(&book, QDir::current().filePath(u"연락처_20261213.xlsx"_s),
+                                          u"Excel 통합 문서 (*.xlsx)"_s);
+        book.reject();
+        shootModal(prefix + u"-open.png"_s);
+        Platform::instance().openFileName(&main, QDir::currentPath(), u"텍스트 파일(*.txt)"_s);
+        shootModal(prefix + u"-message.png"_s);
+        Platform::instance().showMessage(&main, CallPanel::linkDownText());
+        app.quit();
+    });
+    book.exec();
+    return 0;
+}
