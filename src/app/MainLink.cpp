@@ -13,13 +13,15 @@
 #include "platform/Platform.h"
 #include "util/AgentSession.h"
 #include "util/Endpoints.h"
+#include "util/ServerAddresses.h"
 
 #include <QWebSocket>
 
 void TfmMain::StartWebSocketSClient() {
     m_link->setResource(QString());
     m_link->setPort(Endpoints::linkPort());
-    m_link->setHost(m_session.MyHost);
+    // With several database servers listed, the relay runs beside the first.
+    m_link->setHost(ServerAddresses::firstHost(m_session.MyHost));
     connect(m_link, &LinkClient::connected, this, &TfmMain::WSClientConnect, Qt::UniqueConnection);
     connect(m_link, &LinkClient::disconnected, this, &TfmMain::WSClientDisconnect, Qt::UniqueConnection);
     connect(m_link, &LinkClient::messageReceived, this, &TfmMain::WSClientMessage, Qt::UniqueConnection);

@@ -5,6 +5,7 @@
 #include "records/SqlEscape.h"
 #include "records/Statements.h"
 #include "util/Endpoints.h"
+#include "util/ServerAddresses.h"
 #include "util/TextCodec.h"
 
 #include <errmsg.h>
@@ -115,23 +116,32 @@ MYSQL* Connection::newHandle() {
 
 bool Connection::connect() {
     const Settings& settings = m_settings;
-    MYSQL* mysql = newHandle();
-    if (!mysql)
-        return false;
-    const QByteArray host = settings.host.toUtf8();
+    const std::vector<ServerAddresses::Address> addresses = ServerAddresses::parse(settings.host, settings.port);
     const QByteArray user = settings.user.toUtf8();
     const QByteArray password = settings.password.toUtf8();
     const QByteArray database = settings.database.toUtf8();
-    if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned int>(settings.port), nullptr, 0)) {
-        m_lastError = DbErrorText::fromServer(mysql_errno(mysql), decodeError(mysql_error(mysql)));
-        m_lastErrno = mysql_errno(mysql);
-        mysql_close(mysql);
-        return false;
+    // The servers of the list in turn, starting with the one that worked last.
+    for (const int position : ServerAddresses::tryOrder(static_cast<int>(addresses.size()), m_lastGoodAddress)) {
+        const ServerAddresses::Address& address = addresses.at(static_cast<std::size_t>(position));
+        MYSQL* mysql = newHandle();
+        if (!mysql)
+            return false;
+        const QByteArray host = address.host.toUtf8();
+        if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
+                                database.isEmpty() ? nullptr : database.constData(),
+                                static_cast<unsigned int>(address.port), nullptr, 0)) {
+            m_lastError = DbErrorText::fromServer(mysql_errno(mysql), decodeError(mysql_error(mysql)));
+            m_lastErrno = mysql_errno(mysql);
+            mysql_close(mysql);
+            continue;
+        }
+        m_lastGoodAddress = position;
+        m_sessionHost = address.host;
+        m_sessionPort = address.port;
+        m_mysql = mysql;
+        return true;
     }
-    m_mysql = mysql;
-    return true;
+    return false;
 }
 
 void Connection::close() {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct st_mysql;     // MYSQL of MariaDB Connector/C; kept out of this header
 struct st_mysql_res; // MYSQL_RES
@@ -40,8 +41,11 @@ class Connection : public QObject {
     Q_OBJECT
 public:
     struct Settings {
+        // One address, or several separated by commas (servers holding the
+        // same database): a connect tries them in order, starting with the one
+        // that worked last. An entry may carry its own ":port".
         QString host;
-        int port = 3306;
+        int port = 3306; // for entries without a port
         QString user;
         QString password;
         QString database;
@@ -139,6 +143,8 @@ private:
     void finish(bool ok);
     void deliver(std::unique_ptr<Job> job, bool ok);
     void connectAsync(Done then);
+    // Tries the addresses of m_settings in `order` from position `at` on.
+    void connectAttempt(std::vector<int> order, std::size_t at, Done then);
     void ensureOpenAsync(Done then);
     void sessionAsync(int index, Done then);
     void sendAsync(const QByteArray& bytes, Done then);
@@ -175,6 +181,9 @@ private:
     st_mysql* m_mysql = nullptr;
     Settings m_settings;
     bool m_reconnectable = false; // opened once and not closed on purpose
+    int m_lastGoodAddress = -1;   // position in the address list of the last connect that worked
+    QString m_sessionHost;        // where the open session is (a KILL must go to the same server)
+    int m_sessionPort = 0;
     QStringList m_sessionStatements;
     QString m_lastError;
     unsigned int m_lastErrno = 0;

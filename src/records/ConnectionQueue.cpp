@@ -6,6 +6,7 @@
 #include "records/DbErrorText.h"
 #include "records/MysqlWait.h"
 #include "records/RecordSet.h"
+#include "util/ServerAddresses.h"
 #include "util/TextCodec.h"
 
 #include <QElapsedTimer>
@@ -192,11 +193,18 @@ void Connection::deliver(std::unique_ptr<Job> job, bool ok) {
 }
 
 void Connection::connectAsync(Done then) {
+    const int count = static_cast<int>(ServerAddresses::parse(m_settings.host, m_settings.port).size());
+    connectAttempt(ServerAddresses::tryOrder(count, m_lastGoodAddress), 0, std::move(then));
+}
+
+void Connection::connectAttempt(std::vector<int> order, std::size_t at, Done then) {
     MYSQL* mysql = newHandle();
     if (!mysql)
         return then(false);
+    const ServerAddresses::Address address =
+        ServerAddresses::parse(m_settings.host, m_settings.port).at(static_cast<std::size_t>(order.at(at)));
     Job& job = *m_job;
-    job.host = m_settings.host.toUtf8();
+    job.host = address.host.toUtf8();
     job.user = m_settings.user.toUtf8();
     job.password = m_settings.password.toUtf8();
     job.database = m_settings.database.toUtf8();
@@ -204,18 +212,24 @@ void Connection::connectAsync(Done then) {
     m_connectRet = nullptr;
     const int status = mysql_real_connect_start(
         &m_connectRet, mysql, job.host.constData(), job.user.constData(), job.password.constData(),
-        job.database.isEmpty() ? nullptr : job.database.constData(), static_cast<unsigned int>(m_settings.port),
+        job.database.isEmpty() ? nullptr : job.database.constData(), static_cast<unsigned int>(address.port),
         nullptr, 0);
     m_wait->wait(
         mysql, status, [this, mysql](int ready) { return mysql_real_connect_cont(&m_connectRet, mysql, ready); },
-        [this, mysql, then] {
+        [this, mysql, order = std::move(order), at, address, then = std::move(then)]() mutable {
             m_connecting = nullptr;
             if (!m_connectRet) {
                 m_lastErrno = mysql_errno(mysql);
                 m_lastError = DbErrorText::fromServer(m_lastErrno, TextCodec::fromCp949(QByteArray(mysql_error(mysql))));
                 mysql_close(mysql);
+                // The next server of the list, if any; the last one's error is the one told.
+                if (at + 1 < order.size())
+                    return connectAttempt(std::move(order), at + 1, std::move(then));
                 return then(false);
             }
+            m_lastGoodAddress = order.at(at);
+            m_sessionHost = address.host;
+            m_sessionPort = address.port;
             m_mysql = mysql;
             then(true);
         });
@@ -433,6 +447,9 @@ void Connection::killQuery(unsigned long threadId) {
     killer->setParent(this);
     killer->m_quiet = true;
     Settings settings = m_settings;
+    // A thread id means something only on the server that gave it.
+    settings.host = m_sessionHost;
+    settings.port = m_sessionPort;
     settings.connectTimeoutSeconds = kKillTimeoutSeconds;
     settings.readTimeoutSeconds = kKillTimeoutSeconds;
     settings.writeTimeoutSeconds = kKillTimeoutSeconds;

@@ -1,0 +1,176 @@
+// N simulated agents in one process, each with its own company connection on
+// the console's non-blocking Connection and RecordSet, doing an agent's day
+// compressed in time against a seeded company database. Prints, per kind of
+// statement, the latency at the client (p50 / p99 / max), statements per
+// second, errors, and the CPU share of the given server processes.
+//
+//   bench_agents --agents N --seconds S --servers LIST [--spread] [options]
+//
+// LIST is the company server as the directory would hold it ("127.0.0.1:3307"
+// or a cluster "127.0.0.1:3307,127.0.0.1:3308,127.0.0.1:3309"). With --spread
+// agent i gets the list turned round to start at entry i mod n, so that the
+// agents spread over the servers as their consoles' lists would spread them.
+#include "agents/LoadStats.h"
+#include "agents/SimAgent.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// CPU seconds (user + system) of a process, from /proc; -1 when it is gone.
+double cpuSeconds(qint64 pid) {
+    QFile file(u"/proc/%1/stat"_s.arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() < 13)
+        return -1;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (rest.at(11).toDouble() + rest.at(12).toDouble()) / ticks;
+}
+
+QStringList rotations(const QString& list, bool spread) {
+    const QStringList entries = list.split(u',', Qt::SkipEmptyParts);
+    if (!spread)
+        return {list};
+    QStringList out;
+    for (int i = 0; i < entries.size(); ++i)
+        out.append((entries.mid(i) + entries.mid(0, i)).join(u','));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption agentsOpt(u"agents"_s, u"simulated agents"_s, u"N"_s, u"50"_s);
+    const QCommandLineOption secondsOpt(u"seconds"_s, u"seconds of load"_s, u"S"_s, u"60"_s);
+    const QCommandLineOption serversOpt(u"servers"_s, u"the company server (list)"_s, u"LIST"_s);
+    const QCommandLineOption spreadOpt(u"spread"_s, u"spread the agents over the servers of the list"_s);
+    const QCommandLineOption thinkOpt(u"think-ms"_s, u"mean think time between actions"_s, u"MS"_s, u"3000"_s);
+    const QCommandLineOption bookOpt(u"book-every"_s, u"mean seconds between two contact-book openings of an agent (0: never)"_s,
+                                     u"S"_s, u"600"_s);
+    const QCommandLineOption slotsOpt(u"book-slots"_s, u"contact books loading at once in this process"_s, u"K"_s,
+                                      u"8"_s);
+    const QCommandLineOption seedOpt(u"seed"_s, u"seed of the think times and choices"_s, u"N"_s, u"20"_s);
+    const QCommandLineOption rampOpt(u"ramp"_s, u"seconds over which the agents sign in"_s, u"S"_s, u"10"_s);
+    const QCommandLineOption pidOpt(u"server-pid"_s, u"server processes to measure (comma-separated)"_s, u"PIDS"_s);
+    const QCommandLineOption tagOpt(u"run-tag"_s, u"marks the rows this run writes"_s, u"TAG"_s, u"ld"_s);
+    const QCommandLineOption relayOpt(u"phone-connections"_s, u"connections of the phone side"_s, u"K"_s, u"0"_s);
+    const QCommandLineOption timelineOpt(u"timeline"_s, u"print statements per second in windows of this many s"_s,
+                                         u"S"_s, u"0"_s);
+    parser.addOptions({agentsOpt, secondsOpt, serversOpt, spreadOpt, thinkOpt, bookOpt, slotsOpt, seedOpt, rampOpt,
+                       pidOpt, tagOpt, relayOpt, timelineOpt});
+    parser.process(app);
+    if (!parser.isSet(serversOpt)) {
+        qCritical("--servers is required");
+        return 2;
+    }
+    const int agents = parser.value(agentsOpt).toInt();
+    const double seconds = parser.value(secondsOpt).toDouble();
+    const int rampMs = static_cast<int>(parser.value(rampOpt).toDouble() * 1000);
+    const QStringList lists = rotations(parser.value(serversOpt), parser.isSet(spreadOpt));
+    int relays = parser.value(relayOpt).toInt();
+    if (relays <= 0)
+        relays = std::max<int>(static_cast<int>(lists.size()), agents / 10);
+
+    LoadStats stats;
+    PhoneSide phone(lists, relays, stats);
+    BookGate books(parser.value(slotsOpt).toInt());
+    std::vector<std::unique_ptr<SimAgent>> crowd;
+    const qint64 stopAt = rampMs + static_cast<qint64>(seconds * 1000);
+    for (int i = 1; i <= agents; ++i) {
+        AgentSetup setup;
+        setup.index = i;
+        setup.servers = lists.at((i - 1) % lists.size());
+        setup.seed = parser.value(seedOpt).toUInt() * 100003u + static_cast<quint32>(i);
+        setup.thinkMeanMs = parser.value(thinkOpt).toDouble();
+        setup.bookEveryMs = parser.value(bookOpt).toDouble() * 1000;
+        setup.stopAt = stopAt;
+        setup.runTag = parser.value(tagOpt);
+        crowd.push_back(std::make_unique<SimAgent>(setup, stats, phone, books));
+    }
+
+    QList<qint64> pids;
+    for (const QString& p : parser.value(pidOpt).split(u',', Qt::SkipEmptyParts))
+        pids.append(p.toLongLong());
+    QList<double> cpuStart, cpuAtStop;
+    qint64 measuredFrom = 0;
+    const double selfStart = cpuSeconds(getpid());
+
+    phone.openAll([&](bool ok) {
+        if (!ok)
+            qWarning("the phone side could not connect everywhere");
+        measuredFrom = stats.now();
+        for (const qint64 pid : std::as_const(pids))
+            cpuStart.append(cpuSeconds(pid));
+        for (int i = 0; i < agents; ++i)
+            crowd[static_cast<std::size_t>(i)]->start(agents > 1 ? rampMs * i / agents : 0);
+        // The servers' CPU while the agents work, apart from the last answers after it.
+        QTimer::singleShot(static_cast<int>(stopAt - measuredFrom), &app, [&] {
+            for (const qint64 pid : std::as_const(pids))
+                cpuAtStop.append(cpuSeconds(pid));
+        });
+    });
+
+    // The run ends when every agent has finished its last action, or a minute
+    // after the end at the latest.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        const bool allIdle =
+            std::all_of(crowd.begin(), crowd.end(), [](const auto& a) { return a->idle(); });
+        if ((stats.now() > stopAt && allIdle) || stats.now() > stopAt + 60000)
+            app.quit();
+    });
+    poll.start(200);
+    app.exec();
+
+    // Rates are over the time the agents worked, not the wait for the last answers.
+    const double wall = static_cast<double>(stopAt - measuredFrom) / 1000.0;
+    const double elapsed = static_cast<double>(stats.now() - measuredFrom) / 1000.0;
+    QTextStream out(stdout);
+    out << "agents: " << agents << ", servers: " << parser.value(serversOpt) << (parser.isSet(spreadOpt) ? " (spread)" : "")
+        << ", think " << parser.value(thinkOpt) << " ms, contact book every " << parser.value(bookOpt)
+        << " s, phone-side connections: " << relays << ", seed " << parser.value(seedOpt) << "\n\n";
+    out << stats.report(wall) << "\n";
+    for (int i = 0; i < pids.size(); ++i) {
+        const double end = cpuSeconds(pids.at(i));
+        const double atStop = cpuAtStop.value(i, -1);
+        out << "server " << pids.at(i) << " CPU, % of one core: ";
+        if (atStop < 0 || cpuStart.value(i) < 0)
+            out << "gone before the end of the load";
+        else
+            out << QString::number((atStop - cpuStart.at(i)) / wall * 100, 'f', 0) << " while the agents worked";
+        if (end >= 0 && cpuStart.value(i) >= 0)
+            out << ", " << QString::number((end - cpuStart.at(i)) / elapsed * 100, 'f', 0)
+                << " with the last answers";
+        out << "\n";
+    }
+    out << "driver CPU: " << QString::number((cpuSeconds(getpid()) - selfStart) / elapsed * 100, 'f', 0)
+        << "% of one core; the run took " << QString::number(elapsed, 'f', 1) << " s with the last answers\n";
+    int bookOk = 0, bookFailed = 0;
+    for (const auto& a : crowd) {
+        bookOk += a->bookRowsOk();
+        bookFailed += a->bookRowsFailed();
+    }
+    out << "changes: called ok " << phone.okRows(u"called"_s) << " failed " << phone.failedRows(u"called"_s)
+        << "; ring ok " << phone.okRows(u"ring"_s) << " failed " << phone.failedRows(u"ring"_s) << "; sms ok "
+        << phone.okRows(u"sms"_s) << " failed " << phone.failedRows(u"sms"_s) << "; phone ok " << bookOk
+        << " failed " << bookFailed << "\n";
+    out << "rows: called " << phone.okRows(u"called"_s) << " " << phone.failedRows(u"called"_s) << " phone " << bookOk
+        << " " << bookFailed << "\n";
+    const int window = parser.value(timelineOpt).toInt();
+    if (window > 0)
+        out << "\n" << stats.timeline(window * 1000);
+    return stats.errors() == 0 ? 0 : 1;
+}
