@@ -3,7 +3,6 @@
 #include "util/TextCodec.h"
 
 #include <QProcess>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -39,8 +38,11 @@ inline void stop() {
 }
 
 // The statements one connection (by its thread id) sent since start(), in
-// order. The server keeps its log in UTF-8, converted from the connection's
-// character set; a statement that did not convert is read as code page 949.
+// order, decoded from code page 949 as the console sends them. The log's
+// column is UTF-8: the server keeps byte runs that happen to be valid UTF-8
+// and writes every other byte as the four characters \xNN, so the original
+// bytes are those runs with each \xNN turned back into its byte. (A statement
+// holding the text \xNN itself would be misread; the tests send none.)
 inline QStringList statementsOf(qulonglong threadId) {
     QStringList decoded;
     const QStringList rows = rootQuery(QStringLiteral("SELECT argument FROM mysql.general_log WHERE "
@@ -48,20 +50,31 @@ inline QStringList statementsOf(qulonglong threadId) {
                                                       "ORDER BY event_time;")
                                            .arg(threadId));
     for (const QString& row : rows) {
-        // Undo the batch mode's escapes: \\, \n, \t and \0.
-        QByteArray bytes;
+        // Undo the batch mode's escapes (\\, \n, \t, \0), then the log's \xNN.
+        QByteArray logged;
         const QByteArray raw = row.toLatin1();
         for (qsizetype i = 0; i < raw.size(); ++i) {
             if (raw[i] == '\\' && i + 1 < raw.size()) {
                 const char c = raw[++i];
-                bytes += c == 'n' ? '\n' : c == 't' ? '\t' : c == '0' ? '\0' : c;
+                logged += c == 'n' ? '\n' : c == 't' ? '\t' : c == '0' ? '\0' : c;
             } else {
-                bytes += raw[i];
+                logged += raw[i];
             }
         }
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8.decode(bytes);
-        decoded << (utf8.hasError() ? TextCodec::fromCp949(bytes) : text);
+        QByteArray bytes;
+        for (qsizetype i = 0; i < logged.size(); ++i) {
+            bool hex = false;
+            if (logged[i] == '\\' && i + 3 < logged.size() && logged[i + 1] == 'x') {
+                const int value = logged.mid(i + 2, 2).toInt(&hex, 16);
+                if (hex) {
+                    bytes += static_cast<char>(value);
+                    i += 3;
+                }
+            }
+            if (!hex)
+                bytes += logged[i];
+        }
+        decoded << TextCodec::fromCp949(bytes);
     }
     return decoded;
 }
