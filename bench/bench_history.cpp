@@ -3,8 +3,10 @@
 //   - outgoing calls, statement to a ready model (rows fetched, first screen
 //     of cells read): our record set and model, the mariadb client with
 //     --batch --raw to /dev/null, and QSqlQueryModel over Qt's MySQL driver;
-//   - the same statement in pairs run back to back: every cell decoded by
-//     us against the client piped through iconv to UTF-16, and our model
+//   - the same statement in pairs run back to back, the order alternating:
+//     every cell decoded by a process of ours (this program with
+//     --decode-all SQL) against the streaming client piped through iconv to
+//     UTF-16, both counted on their output, and our model
 //     against QSqlQueryModel on a connection in euckr, as ours;
 //   - the memory held while a million rows are queried again;
 //   - the grid over a million rows: first paint, a jump to the end, paging;
