@@ -80,3 +80,45 @@ long long MariadbClient::countRows(const QString& sql, QString* error) const {
         return -1;
     return count.readAllStandardOutput().trimmed().toLongLong();
 }
+
+long long MariadbClient::countUtf16Rows(const QString& sql, QString* error) const {
+    QProcess client;
+    QProcess iconv;
+    client.setProcessEnvironment(m_env);
+    client.setStandardOutputProcess(&iconv);
+    iconv.start(u"iconv"_s, {u"-f"_s, u"CP949"_s, u"-t"_s, u"UTF-16LE"_s});
+    client.start(u"mariadb"_s, arguments(sql, false));
+    long long lines = 0;
+    bool odd = false;  // a code unit split across two reads
+    char pending = 0;  // its low byte
+    while (iconv.state() != QProcess::NotRunning || iconv.bytesAvailable() > 0) {
+        if (iconv.bytesAvailable() == 0 && !iconv.waitForReadyRead(-1) && iconv.bytesAvailable() == 0)
+            break;
+        const QByteArray chunk = iconv.readAll();
+        if (chunk.isEmpty())
+            continue;
+        qsizetype i = 0;
+        if (odd) {
+            if (pending == '\n' && chunk[0] == 0)
+                ++lines;
+            i = 1;
+        }
+        for (; i + 1 < chunk.size(); i += 2) {
+            if (chunk[i] == '\n' && chunk[i + 1] == 0)
+                ++lines;
+        }
+        odd = i < chunk.size();
+        if (odd)
+            pending = chunk[i];
+    }
+    // iconv has ended already (its output is drained); the client ended first.
+    if (!finished(client, u"mariadb"_s, error))
+        return -1;
+    if (iconv.state() != QProcess::NotRunning)
+        iconv.waitForFinished(-1);
+    if (iconv.exitStatus() != QProcess::NormalExit || iconv.exitCode() != 0) {
+        *error = u"iconv failed: "_s + QString::fromLocal8Bit(iconv.readAllStandardError()).trimmed();
+        return -1;
+    }
+    return lines;
+}

@@ -26,6 +26,11 @@ public:
     // without --raw (line breaks inside cells are escaped there, so each row
     // is one line); -1 with `error` set on failure.
     long long countRows(const QString& sql, QString* error) const;
+    // Runs `sql` in batch mode without --raw (one line per row) piped through
+    // iconv -f CP949 -t UTF-16LE, and counts the rows on iconv's output as it
+    // streams: the decode-all reference with its row count checked on the
+    // timed output. -1 with `error` set on failure.
+    long long countUtf16Rows(const QString& sql, QString* error) const;
 
 private:
     QStringList arguments(const QString& sql, bool raw) const;

@@ -3,8 +3,10 @@
 //   - outgoing calls, statement to a ready model (rows fetched, first screen
 //     of cells read): our record set and model, the mariadb client with
 //     --batch --raw to /dev/null, and QSqlQueryModel over Qt's MySQL driver;
-//   - the same statement in pairs run back to back: every cell decoded by
-//     us against the client piped through iconv to UTF-16, and our model
+//   - the same statement in pairs run back to back, the order alternating:
+//     every cell decoded by a process of ours (this program with
+//     --decode-all SQL) against the streaming client piped through iconv to
+//     UTF-16, both counted on their output, and our model
 //     against QSqlQueryModel on a connection in euckr, as ours;
 //   - the memory held while a million rows are queried again;
 //   - the grid over a million rows: first paint, a jump to the end, paging;
@@ -38,6 +40,7 @@
 #include <QTableView>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -203,6 +206,18 @@ double cpuMs(int who) {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// Runs this program as a process of its own that decodes every cell of `sql`;
+// the rows it printed, or -1.
+long long decodeAllInProcess(const QString& sql, QString* error) {
+    QProcess self;
+    self.start(QCoreApplication::applicationFilePath(), {u"--decode-all"_s, sql});
+    if (!self.waitForFinished(-1) || self.exitStatus() != QProcess::NormalExit || self.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(self.readAllStandardError()).trimmed();
+        return -1;
+    }
+    return self.readAllStandardOutput().trimmed().toLongLong();
+}
+
 // Pairs run back to back for one size, and the client's row count.
 struct Paired {
     PairedRuns decoded;    // ours, every cell decoded | mariadb | iconv -t UTF-16
@@ -225,25 +240,27 @@ void paired(benchmark::State& state, int rows, int repetitions) {
     auto fail = [&state](const QString& why) { state.SkipWithError(qPrintable(why)); };
     for (auto _ : state) {
         for (int i = 0; i < repetitions; ++i) {
-            records.setSql(sql);
+            // Both sides whole processes (start and connect paid alike), the
+            // order alternating; each side's rows counted on its timed output.
             bool ok = true;
-            const double cpuBefore = cpuMs(RUSAGE_SELF);
-            const double ours = timed([&] {
-                ok = records.open();
-                decodeAllCells(records);
-            });
-            if (!ok || records.rowCount() != rows)
-                return fail(u"ours: "_s + records.lastError() + u" rows "_s +
-                            QString::number(records.rowCount()));
-            const double oursCpu = cpuMs(RUSAGE_SELF) - cpuBefore;
-            records.close();
-            const double childrenBefore = cpuMs(RUSAGE_CHILDREN);
-            const double client =
-                timed([&] { ok = g_client->run(sql, MariadbClient::Output::Utf16, &error); });
-            if (!ok)
-                return fail(error);
+            double ours = 0, oursCpu = 0, client = 0, clientCpu = 0;
+            long long oursRows = -1, clientRows = -1;
+            for (int k = 0; k < 2; ++k) {
+                const double childrenBefore = cpuMs(RUSAGE_CHILDREN);
+                if ((k == 0) == (i % 2 == 0)) {
+                    ours = timed([&] { oursRows = decodeAllInProcess(sql, &error); });
+                    oursCpu = cpuMs(RUSAGE_CHILDREN) - childrenBefore;
+                } else {
+                    client = timed([&] { clientRows = g_client->countUtf16Rows(sql, &error); });
+                    clientCpu = cpuMs(RUSAGE_CHILDREN) - childrenBefore;
+                }
+            }
+            if (oursRows != rows || clientRows != rows)
+                return fail(u"decode-all rows: ours "_s + QString::number(oursRows) + u", client "_s +
+                            QString::number(clientRows) + u" "_s + error);
             out.decoded.add(ours, client);
-            out.decodedCpu.add(oursCpu, cpuMs(RUSAGE_CHILDREN) - childrenBefore);
+            out.decodedCpu.add(oursCpu, clientCpu);
+            records.setSql(sql);
 
             const double oursScreen = timed([&] {
                 ok = records.open();
@@ -481,8 +498,9 @@ private:
                         spread(p.euckr.ratioSpread(), 2).constData());
         }
         std::printf(
-            "  all: open and every cell decoded to text | mariadb --batch --raw | iconv -f CP949 -t UTF-16\n"
-            "  cpu: the CPU time of the same: this process | the client and iconv processes (not the "
+            "  all: a process that connects, opens and decodes every cell to text | mariadb --quick "
+            "--batch | iconv -f CP949 -t UTF-16LE, rows counted on its output; order alternating\n"
+            "  cpu: the CPU time of the same: our process | the client and iconv processes (not the "
             "server's)\n"
             "   30: open and the first 30 rows read through the model | QSqlQueryModel on a euckr "
             "connection, fetched to the end, first 30 rows read\n");
@@ -526,7 +544,32 @@ template <typename Fn> void add(const QString& name, int repetitions, Fn&& fn) {
 
 } // namespace
 
+// Our side of the decode-all pairs as a whole process, as the client is one:
+// start, connect, open the statement, decode every cell, print the rows.
+int decodeAllProcess(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Connection db;
+    Connection::Settings settings =
+        Connection::companySettings(qEnvironmentVariable("QUORVEL_DIRECTORY_HOST", u"127.0.0.1"_s));
+    settings.port = qEnvironmentVariableIntValue("QUORVEL_DB_PORT");
+    if (!db.open(settings)) {
+        std::fprintf(stderr, "decode-all: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    RecordSet records(db);
+    records.setSql(QString::fromUtf8(argv[2]));
+    if (!records.open()) {
+        std::fprintf(stderr, "decode-all: %s\n", qPrintable(records.lastError()));
+        return 1;
+    }
+    decodeAllCells(records);
+    std::printf("%d\n", records.rowCount());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--decode-all") == 0)
+        return decodeAllProcess(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

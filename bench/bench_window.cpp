@@ -129,12 +129,18 @@ int main(int argc, char** argv) {
     const int pauseSeconds = qEnvironmentVariableIsSet("QUORVEL_BENCH_PAUSE")
                                  ? qEnvironmentVariableIntValue("QUORVEL_BENCH_PAUSE")
                                  : 25;
+    // Which measurements run (view, pause, screen; all by default), and whether
+    // `called` is seeded again (QUORVEL_BENCH_SEED=0 reuses the rows a previous
+    // run left, so that two builds can be run in turn on the same table).
+    const QStringList parts =
+        qEnvironmentVariable("QUORVEL_BENCH_PARTS", u"view,pause,screen"_s).split(u',', Qt::SkipEmptyParts);
+    const bool seed = qEnvironmentVariable("QUORVEL_BENCH_SEED", u"1"_s) != u"0"_s;
     Connection::Settings settings = Connection::companySettings(host);
     settings.port = port;
     Connection seedDb;
     QString error;
-    if (!seedDb.open(settings) || !HistorySeed::reset(seedDb, &error) ||
-        !HistorySeed::growCalled(seedDb, rows, &error)) {
+    if (!seedDb.open(settings) ||
+        (seed && (!HistorySeed::reset(seedDb, &error) || !HistorySeed::growCalled(seedDb, rows, &error)))) {
         std::fprintf(stderr, "seed: %s %s\n", qPrintable(seedDb.lastError()), qPrintable(error));
         return 1;
     }
@@ -160,7 +166,7 @@ int main(int argc, char** argv) {
 
     // (a) The view loading.
     PairedRuns viewP99, viewMax; // ours = queued, reference = blocking
-    for (int i = 0; i < reps; ++i) {
+    for (int i = 0; parts.contains(u"view"_s) && i < reps; ++i) {
         double p99[2], maxLate[2];
         for (int k = 0; k < 2; ++k) {
             const bool queued = (k == 0) == (i % 2 == 0);
@@ -185,14 +191,18 @@ int main(int argc, char** argv) {
         viewP99.add(p99[1], p99[0]);
         viewMax.add(maxLate[1], maxLate[0]);
     }
-    printSpread("view loading, p99 lateness, queued", viewP99.oursSpread());
-    printSpread("view loading, p99 lateness, blocking", viewP99.referenceSpread());
-    printSpread("view loading, max lateness, queued", viewMax.oursSpread());
-    printSpread("view loading, max lateness, blocking", viewMax.referenceSpread());
+    if (parts.contains(u"view"_s)) {
+        printSpread("view loading, p99 lateness, queued", viewP99.oursSpread());
+        printSpread("view loading, p99 lateness, blocking", viewP99.referenceSpread());
+        printSpread("view loading, max lateness, queued", viewMax.oursSpread());
+        printSpread("view loading, max lateness, blocking", viewMax.referenceSpread());
+    }
 
     // (b) The server paused while a statement waits; once per side.
     records.close();
     for (const bool queued : {true, false}) {
+        if (!parts.contains(u"pause"_s))
+            break;
         // Both sides meet the pause on an open session (the other side's
         // time-out may have closed it).
         records.setSql(u"SELECT 1;"_s);
@@ -248,7 +258,7 @@ int main(int argc, char** argv) {
             firstPaint = clock.nsecsElapsed();
         }
     };
-    for (int i = 0; i < reps + 2; ++i) {
+    for (int i = 0; parts.contains(u"screen"_s) && i < reps + 2; ++i) {
         double screen = 0, client = 0, serverFirst = 0;
         for (int k = 0; k < 2; ++k) {
             if ((k == 0) == (i % 2 == 0)) {
@@ -268,6 +278,8 @@ int main(int argc, char** argv) {
         firstScreen.add(screen, client);
         firstRow.add(screen, serverFirst);
     }
+    if (!parts.contains(u"screen"_s))
+        return 0;
     std::printf("\n");
     printSpread("first screen painted, ms", firstScreen.oursSpread());
     printSpread("mariadb --quick full fetch, ms", firstScreen.referenceSpread());

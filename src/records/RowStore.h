@@ -9,6 +9,46 @@
 #include <memory>
 #include <vector>
 
+// A table that only grows, kept in slices of a fixed size so that growing
+// never copies what it already holds: a million-row view would otherwise
+// move tens of MiB in one step while the window waits. The first slice grows
+// as a vector does, so a result of a few rows stays small.
+template <typename T>
+class GrowingTable {
+public:
+    void push_back(T value) {
+        if (m_slices.empty() || m_slices.back().size() == kSlice) {
+            m_slices.emplace_back();
+            if (m_slices.size() > 1)
+                m_slices.back().reserve(kSlice);
+        }
+        m_slices.back().push_back(value);
+        ++m_size;
+    }
+
+    std::size_t size() const { return m_size; }
+
+    T operator[](std::size_t i) const { return m_slices[i >> kShift][i & (kSlice - 1)]; }
+
+    // Elements the table has room for.
+    std::size_t capacity() const {
+        std::size_t total = 0;
+        for (const std::vector<T>& slice : m_slices)
+            total += slice.capacity();
+        return total;
+    }
+
+    // Bytes of the slices' own bookkeeping.
+    std::size_t overhead() const { return m_slices.capacity() * sizeof(std::vector<T>); }
+
+private:
+    static constexpr unsigned kShift = 16;
+    static constexpr std::size_t kSlice = std::size_t{1} << kShift;
+
+    std::vector<std::vector<T>> m_slices;
+    std::size_t m_size = 0;
+};
+
 // The cells of a result as the server sent them (code page 949 bytes), kept
 // compactly: each row's cells lie back to back in large blocks, and a row costs
 // one pointer plus one 32-bit end offset per cell on top of its bytes. Nothing
@@ -56,7 +96,8 @@ public:
     // Bytes held for the rows: blocks plus the row and cell tables.
     std::size_t memoryUsage() const {
         return m_allocated + m_rows.capacity() * sizeof(const char*) +
-               m_ends.capacity() * sizeof(std::uint32_t);
+               m_ends.capacity() * sizeof(std::uint32_t) + m_rows.overhead() +
+               m_ends.overhead();
     }
 
 private:
@@ -88,8 +129,8 @@ private:
     }
 
     int m_columns = 0;
-    std::vector<const char*> m_rows;
-    std::vector<std::uint32_t> m_ends;
+    GrowingTable<const char*> m_rows;
+    GrowingTable<std::uint32_t> m_ends;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;
     std::size_t m_left = 0;
