@@ -195,9 +195,23 @@ QByteArray IniFile::toBytes() const {
         if (line.written && encoding == Encoding::Cp949 && !TextCodec::fitsCp949(line.text))
             encoding = Encoding::Utf8Bom;
     }
+    QByteArray out = render(encoding);
+    // A file without a mark is told by its bytes; lines the program wrote must
+    // not tip that judgement, or the next start reads the file in the other
+    // encoding. UTF-8 then gets the mark, every line staying as it is; code
+    // page 949 cannot be marked, so it turns into UTF-8 with the mark.
+    if (encoding == m_encoding && m_mark.isEmpty() && unmarkedEncoding(out) != encoding) {
+        if (encoding == Encoding::Utf8)
+            out.prepend("\xEF\xBB\xBF");
+        else if (encoding == Encoding::Cp949)
+            out = render(Encoding::Utf8Bom);
+    }
+    return out + m_tail;
+}
+
+QByteArray IniFile::render(Encoding encoding) const {
     const bool transcode = encoding != m_encoding;
     QByteArray out = transcode ? QByteArray("\xEF\xBB\xBF") : m_mark;
-    const qsizetype body = out.size();
     const QByteArray crlf = encodeLine(QStringLiteral("\r\n"), encoding);
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const Line& line = m_lines.at(i);
@@ -216,12 +230,7 @@ QByteArray IniFile::toBytes() const {
             end = crlf;
         out += end;
     }
-    // A UTF-8 file without a mark that the written lines would make read as
-    // code page 949 next time (its stray bytes now outnumber its Korean) gets
-    // the mark; every line stays as it is.
-    if (encoding == Encoding::Utf8 && body == 0 && unmarkedEncoding(out) != Encoding::Utf8)
-        out.prepend("\xEF\xBB\xBF");
-    return out + m_tail;
+    return out;
 }
 
 QString IniFile::toText() const {

@@ -55,6 +55,8 @@ private:
     };
     std::optional<QString> find(const QString& section, const QString& key) const;
     Line makeLine(const QString& text, const QString& section, const QString& key, bool header) const;
+    // The lines in `encoding`, with the file's mark (or UTF-8's when transcoded).
+    QByteArray render(TextFile::Encoding encoding) const;
 
     QString m_path;
     QList<Line> m_lines;

@@ -164,6 +164,26 @@ private slots:
                                     "x=\xFF\r\n" + QStringLiteral("\r\n[login]\r\nuser=웃음😀\r\n").toUtf8());
     }
 
+    // A file without a mark that only just reads as code page 949 (its Korean
+    // in UTF-8 outweighed by stray bytes) must not read as UTF-8 once the
+    // program has replaced the stray line and written Korean: what was written
+    // reads back. Found by the settings fuzzer.
+    void writtenValuesReadBackWithoutMark() {
+        const QByteArray file("[login]\r\nqame=\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA7\x80\x80\r\nus\xEF\xBB\xBF=demo01\r\n"
+                              "[RightWin]\r\nwidth=4\xEF!\xBB\xBF\n");
+        for (const QString& value : {QStringLiteral("demo01 값"), QStringLiteral("둘쨰날 웻지감자")}) {
+            IniFile ini(QStringLiteral("/nonexistent/q.ini"));
+            ini.fromBytes(file);
+            QCOMPARE(ini.toBytes(), file);
+            ini.writeString(QStringLiteral("login"), QStringLiteral("user"), value);
+            ini.writeInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 321);
+            IniFile reread(QStringLiteral("/nonexistent/q.ini"));
+            reread.fromBytes(ini.toBytes());
+            QCOMPARE(reread.readString(QStringLiteral("login"), QStringLiteral("user")), value);
+            QCOMPARE(reread.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 0), 321);
+        }
+    }
+
     void numbersAsBooleans() {
         IniFile ini(QStringLiteral("/nonexistent/q.ini"));
         ini.fromText(QStringLiteral("[login]\nsave=2\n[b]\nsave=0\n"));
