@@ -1,8 +1,12 @@
 // Any bytes as a settings file (as an editor or an older version may leave
 // it): reading must never crash; the file must come back byte for byte when
 // nothing changes, also when the program writes values the file already
-// holds; and a value written into it must read back.
+// holds; and in a file whose bytes all read faithfully, a value written into
+// it must read back. (Where stray bytes sit in a section header or key, which
+// section a line belongs to can depend on the encoding the file is judged to
+// be in, so a written value may land where the next reading does not look.)
 #include "util/IniFile.h"
+#include "util/TextFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     }
 
+    const TextFile::Content content = TextFile::decode(bytes);
+    const bool faithful = TextFile::encode(content.text, content.encoding) == bytes &&
+                          !content.text.contains(QChar::ReplacementCharacter);
+    if (!faithful)
+        return 0;
     const QString value = QStringLiteral("demo01 값");
     ini.writeString(login, user, value);
     ini.writeInteger(rightWin, width, 321);
