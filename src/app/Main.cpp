@@ -12,6 +12,7 @@
 #include "panels/TodayTally.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
+#include "records/DbErrorText.h"
 #include "util/AgentSession.h"
 
 #include <QApplication>
@@ -103,6 +104,10 @@ void TfmMain::databaseAnswered(bool ok) {
     if (!m_databaseReady) {
         // An unreachable company server shows nothing and the link is not
         // started; the buttons still follow the rule (phone logged out).
+        // A refused encryption is said: the site asked for it, and without
+        // the box the agent could not tell it from a server that is down.
+        if (DbErrorText::isTlsRefusal(m_c1->lastErrorNumber()))
+            Platform::instance().notify(this, m_c1->lastError());
         m_call->SetCallStatus(csNone);
         ButtonsEnabled();
         return;

@@ -75,6 +75,7 @@ public:
     void StartWebSocketSClient();
     void WSClientConnect(QWebSocket* connection);
     void WSClientDisconnect();
+    void WSClientTlsRefused(const QString& text);
     void WSClientMessage(QWebSocket* connection, const QString& text);
     // Applies one received link object; dispatch by its command.
     void HandleLinkMessage(QWebSocket* connection, const QJsonObject& message);

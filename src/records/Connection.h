@@ -57,6 +57,14 @@ public:
         // a paused server or a held lock ends in a failure, not a frozen window.
         int readTimeoutSeconds = kStatementTimeoutSeconds;
         int writeTimeoutSeconds = kStatementTimeoutSeconds;
+        // Encryption. When required, the session is TLS or nothing: a server
+        // that does not offer TLS, a certificate that does not verify against
+        // `caFile` (or the system's store when empty) or that names another
+        // host ends the connect before the account is sent.
+        struct Tls {
+            bool required = false;
+            QString caFile;
+        } tls;
     };
 
     // Long enough for a history view of a million rows to arrive.
@@ -73,6 +81,12 @@ public:
     static Settings companySettings(const QString& host);
     // The central directory database read at sign-in (account kestrova, database zarn).
     static Settings directorySettings();
+    // The TLS choice of the site, carried by every connection the program
+    // opens (the two above, and every session opened from their settings).
+    static void setSiteTls(const Settings::Tls& tls);
+    static Settings::Tls siteTls();
+    // The cipher of the open session; empty when it is not encrypted.
+    QString tlsCipher() const;
 
     // An answer to a queued step: true when it succeeded.
     using Done = std::function<void(bool ok)>;
@@ -164,6 +178,11 @@ private:
     void abandonAll(bool tellWaiting);
     void closeHandle();
     st_mysql* newHandle();
+    // Sets the TLS options on a new handle; false (lastError set) when they
+    // cannot be met.
+    bool requireTls(st_mysql* mysql, const Settings::Tls& tls);
+    // A session opened under required TLS that turned out clear is refused.
+    bool sessionEncryptedAsRequired(st_mysql* mysql);
     bool refuseWhileQueued();
 
     // Connects with m_settings; the connection must be closed.

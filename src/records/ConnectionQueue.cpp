@@ -227,6 +227,12 @@ void Connection::connectAttempt(std::vector<int> order, std::size_t at, Done the
                     return connectAttempt(std::move(order), at + 1, std::move(then));
                 return then(false);
             }
+            if (!sessionEncryptedAsRequired(mysql)) {
+                mysql_close(mysql);
+                if (at + 1 < order.size())
+                    return connectAttempt(std::move(order), at + 1, std::move(then));
+                return then(false);
+            }
             m_lastGoodAddress = order.at(at);
             m_sessionHost = address.host;
             m_sessionPort = address.port;

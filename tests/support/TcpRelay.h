@@ -27,6 +27,8 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     // Connections accepted so far.
     int accepted() const { return m_accepted; }
+    // Every byte the clients sent through the relay, in order.
+    QByteArray fromClients() const { return m_fromClients; }
 
     // The server is gone: open connections drop and new ones are refused.
     void cut() {
@@ -55,12 +57,12 @@ private:
             auto* upstream = new QTcpSocket(client);
             m_sockets.append(upstream);
             // Bytes that arrive before the upstream connection is up wait in the client socket.
-            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] {
-                upstream->write(client->readAll());
+            QObject::connect(upstream, &QTcpSocket::connected, client, [this, client, upstream] {
+                upstream->write(take(client));
             });
-            QObject::connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] {
+            QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
                 if (upstream->state() == QAbstractSocket::ConnectedState)
-                    upstream->write(client->readAll());
+                    upstream->write(take(client));
             });
             QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] {
                 client->write(upstream->readAll());
@@ -72,7 +74,14 @@ private:
         }
     }
 
+    QByteArray take(QTcpSocket* client) {
+        const QByteArray bytes = client->readAll();
+        m_fromClients += bytes;
+        return bytes;
+    }
+
     QTcpServer m_server;
+    QByteArray m_fromClients;
     int m_target;
     bool m_silent;
     int m_port = 0;

@@ -1,10 +1,11 @@
 // phone-sim: the phone side of the link for the demo and for tests.
 //   phone-sim [--port N] [--ucode X] [--name Y] [--phone-login 0|1]
 //             [--db-host H] [--db-port N] [--connect-delay MS]
-//             [--script FILE|-] [--window]
+//             [--script FILE|-] [--window] [--tls-cert PEM --tls-key PEM]
 // Headless by default: prints every text it receives and sends, and runs the
 // commands of --script (a file, or "-" for standard input; see SimScript.h).
-// --window shows a small window of buttons instead. Runs until SIGTERM, SIGINT,
+// --window shows a small window of buttons instead. --tls-cert and --tls-key
+// serve wss:// with that certificate (chain) and RSA key. Runs until SIGTERM, SIGINT,
 // the window's close or the script's "quit".
 #include "PhoneSim.h"
 #include "PhoneSimWindow.h"
@@ -120,8 +121,14 @@ int main(int argc, char* argv[]) {
         QStringLiteral("FILE"));
     const QCommandLineOption windowOption(QStringLiteral("window"),
                                           QStringLiteral("Show the window of buttons."));
+    const QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
+                                           QStringLiteral("Serve wss:// with this certificate (PEM)."),
+                                           QStringLiteral("PEM"));
+    const QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
+                                          QStringLiteral("The private key of --tls-cert (PEM, RSA)."),
+                                          QStringLiteral("PEM"));
     parser.addOptions({portOption, ucodeOption, nameOption, phoneLoginOption, dbHostOption, dbPortOption,
-                       delayOption, scriptOption, windowOption});
+                       delayOption, scriptOption, windowOption, tlsCertOption, tlsKeyOption});
     parser.process(*app);
 
     bool portOk = false;
@@ -153,6 +160,14 @@ int main(int argc, char* argv[]) {
     QObject::connect(&sim, &PhoneSim::textSent,
                      [](const QString& text) { out() << "-> " << text << Qt::endl; });
     QObject::connect(&sim, &PhoneSim::note, [](const QString& text) { out() << "** " << text << Qt::endl; });
+    if (parser.isSet(tlsCertOption) != parser.isSet(tlsKeyOption)) {
+        QTextStream(stderr) << "phone-sim: --tls-cert and --tls-key go together\n";
+        return 2;
+    }
+    if (parser.isSet(tlsCertOption) && !sim.useTls(parser.value(tlsCertOption), parser.value(tlsKeyOption))) {
+        QTextStream(stderr) << "phone-sim: " << sim.errorString() << '\n';
+        return 2;
+    }
     if (!sim.listen(static_cast<quint16>(port))) {
         QTextStream(stderr) << "phone-sim: cannot listen on 127.0.0.1:" << port << ": " << sim.errorString()
                             << '\n';
@@ -173,6 +188,8 @@ int main(int argc, char* argv[]) {
     }
 
     out() << "phone-sim listening on 127.0.0.1:" << sim.port() << Qt::endl;
+    if (sim.tls())
+        out() << "phone-sim: wss:// (TLS)" << Qt::endl;
 
     if (parser.isSet(scriptOption)) {
         const QString file = parser.value(scriptOption);
