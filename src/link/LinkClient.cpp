@@ -64,11 +64,11 @@ void LinkClient::applyTls(QWebSocket* socket) {
 }
 
 void LinkClient::refuseTls(QWebSocket* socket, const QString& detail) {
-    if (socket != m_socket)
+    if (socket != m_socket || std::exchange(m_tlsRefusalTold, true))
         return;
     const QString why = m_caProblem.isEmpty() ? detail : m_caProblem;
     emit tlsRefused(QStringLiteral("휴대폰 중계 서버와 암호화 연결(TLS)을 맺지 못해 연결하지 않았습니다.\n"
-                                   "서버 인증서를 확인할 수 없습니다.\n(%1)\n"
+                                   "서버가 TLS를 제공하지 않거나 서버 인증서를 확인할 수 없습니다.\n(%1)\n"
                                    "관리자에게 문의하여 주십시오. 해결되면 연결 램프를 누르거나 F9를 눌러 "
                                    "다시 연결하십시오.")
                         .arg(why));
@@ -100,19 +100,20 @@ void LinkClient::open() {
     const auto errorSignal = qOverload<QAbstractSocket::SocketError>(&QWebSocket::error);
 #endif
     connect(socket, errorSignal, this, [this, socket](QAbstractSocket::SocketError error) {
-        // A relay that does not speak TLS fails the handshake without a
-        // certificate to judge.
-        if (m_tls && error == QAbstractSocket::SslHandshakeFailedError && !m_sslErrorsSeen)
+        // A relay that does not speak TLS fails the handshake, or hangs up,
+        // without a certificate to judge.
+        if (m_tls && m_state == State::Connecting &&
+            (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError ||
+             error == QAbstractSocket::RemoteHostClosedError))
             refuseTls(socket, socket->errorString());
         if (socket->state() == QAbstractSocket::UnconnectedState)
             onLost(socket);
     });
     if (m_tls) {
         applyTls(socket);
-        m_sslErrorsSeen = false;
+        m_tlsRefusalTold = false;
         // Not ignored: the socket aborts the handshake and reports the loss.
         connect(socket, &QWebSocket::sslErrors, this, [this, socket](const QList<QSslError>& errors) {
-            m_sslErrorsSeen = true;
             refuseTls(socket, errors.isEmpty() ? socket->errorString() : errors.first().errorString());
         });
     }

@@ -85,7 +85,7 @@ private:
     void refuseTls(QWebSocket* socket, const QString& detail);
     // Set while the CA file cannot be read; told instead of the library's words.
     QString m_caProblem;
-    bool m_sslErrorsSeen = false; // the refusal of this attempt is told already
+    bool m_tlsRefusalTold = false; // the refusal of this attempt is told already
     // Forgets the current socket without further signals from it.
     QWebSocket* release();
 

@@ -23,12 +23,15 @@
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -90,6 +93,46 @@ QString clearTextIn(const QByteArray& bytes) {
     return {};
 }
 
+// A relay on a thread of its own: the client library does the TLS handshake
+// with blocking reads, so a relay on the test's own thread would never get
+// to pass the server's answer on.
+class RelayThread : public QThread {
+public:
+    explicit RelayThread(int target) : m_target(target) { start(); }
+    ~RelayThread() override { stop(); }
+    int port() {
+        m_ready.acquire();
+        m_ready.release();
+        return m_port;
+    }
+    // Ends the relay; every byte the clients sent through it.
+    QByteArray stop() {
+        quit();
+        wait();
+        return m_bytes;
+    }
+    int accepted() const { return m_accepted; }
+
+protected:
+    void run() override {
+        {
+            TcpRelay relay(m_target);
+            m_port = relay.port();
+            m_ready.release();
+            exec();
+            m_bytes = relay.fromClients();
+            m_accepted = relay.accepted();
+        }
+    }
+
+private:
+    int m_target;
+    int m_port = 0;
+    int m_accepted = 0;
+    QByteArray m_bytes;
+    QSemaphore m_ready;
+};
+
 } // namespace
 
 class TestSecureTransport : public QObject {
@@ -146,12 +189,13 @@ private slots:
     void databasesOverTls() {
         TestPlatform platform;
         Connection::setSiteTls({true, m_ca});
-        TcpRelay relay(m_directoryPort);
+        RelayThread relay(m_directoryPort);
         useTlsSandbox(relay.port());
         QVERIFY2(signIn(m_session), qPrintable(platform.messages.join(u'\n')));
         QCOMPARE(m_session.MyHost, QStringLiteral("127.0.0.1"));
-        QVERIFY(relay.fromClients().size() > 100);
-        QCOMPARE(clearTextIn(relay.fromClients()), QString());
+        const QByteArray sent = relay.stop();
+        QVERIFY(sent.size() > 100);
+        QCOMPARE(clearTextIn(sent), QString());
         useTlsSandbox(m_directoryPort);
 
         PhoneSim sim;
@@ -198,15 +242,16 @@ private slots:
             QUORVEL_REQUIRE_SANDBOX();
         TestPlatform platform;
         Connection::setSiteTls({true, wrongCa ? m_wrongCa : m_ca});
-        TcpRelay relay(plainServer ? m_plainDirectoryPort.toInt() : m_directoryPort);
+        RelayThread relay(plainServer ? m_plainDirectoryPort.toInt() : m_directoryPort);
         useTlsSandbox(relay.port());
         QVERIFY(!signIn(m_session));
         useTlsSandbox(m_directoryPort);
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY2(platform.messages.first().contains(QStringLiteral("암호화 연결(TLS)")),
                  qPrintable(platform.messages.first()));
+        const QByteArray sent = relay.stop();
         QVERIFY(relay.accepted() > 0);
-        QCOMPARE(clearTextIn(relay.fromClients()), QString());
+        QCOMPARE(clearTextIn(sent), QString());
     }
 
     // The company server's certificate does not verify when the main window
