@@ -1,14 +1,16 @@
 // phone-sim: the phone side of the link for the demo and for tests.
 //   phone-sim [--port N] [--ucode X] [--name Y] [--phone-login 0|1]
 //             [--db-host H] [--db-port N] [--connect-delay MS]
-//             [--script FILE|-] [--window] [--tls-cert PEM --tls-key PEM]
+//             [--script FILE|-] [--window] [--tls-cert PEM --tls-key PEM] [--db-ca PEM]
 // Headless by default: prints every text it receives and sends, and runs the
 // commands of --script (a file, or "-" for standard input; see SimScript.h).
 // --window shows a small window of buttons instead. --tls-cert and --tls-key
-// serve wss:// with that certificate (chain) and RSA key. Runs until SIGTERM, SIGINT,
+// serve wss:// with that certificate (chain) and RSA key; --db-ca reaches the
+// company database over TLS, verified against that CA. Runs until SIGTERM, SIGINT,
 // the window's close or the script's "quit".
 #include "PhoneSim.h"
 #include "PhoneSimWindow.h"
+#include "records/Connection.h"
 #include "SimScript.h"
 
 #include <QApplication>
@@ -127,8 +129,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
                                           QStringLiteral("The private key of --tls-cert (PEM, RSA)."),
                                           QStringLiteral("PEM"));
+    const QCommandLineOption dbCaOption(QStringLiteral("db-ca"),
+                                        QStringLiteral("Reach the company database over TLS, verified against this CA."),
+                                        QStringLiteral("PEM"));
     parser.addOptions({portOption, ucodeOption, nameOption, phoneLoginOption, dbHostOption, dbPortOption,
-                       delayOption, scriptOption, windowOption, tlsCertOption, tlsKeyOption});
+                       delayOption, scriptOption, windowOption, tlsCertOption, tlsKeyOption, dbCaOption});
     parser.process(*app);
 
     bool portOk = false;
@@ -173,6 +178,8 @@ int main(int argc, char* argv[]) {
                             << '\n';
         return 1;
     }
+    if (parser.isSet(dbCaOption))
+        Connection::setSiteTls({true, parser.value(dbCaOption)});
     if (dbPort != 0 && sim.openDatabase(parser.value(dbHostOption), static_cast<int>(dbPort)))
         out() << "phone-sim: company database " << parser.value(dbHostOption) << ':' << dbPort << Qt::endl;
 
