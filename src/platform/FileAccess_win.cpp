@@ -1,4 +1,5 @@
 #include "platform/FileAccess.h"
+#include "platform/SystemText_win.h"
 
 #include <windows.h>
 
@@ -10,21 +11,9 @@
 
 namespace {
 
-QString systemText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                          FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    QString text = size ? QString::fromWCharArray(buffer, static_cast<int>(size)).trimmed()
-                        : QStringLiteral("error %1").arg(code);
-    if (buffer)
-        LocalFree(buffer);
-    return text;
-}
-
 void tell(QString* reason) {
     if (reason)
-        *reason = systemText(GetLastError());
+        *reason = systemErrorText(GetLastError());
 }
 
 // An access list with one entry, full access for the current user; the

@@ -2,6 +2,7 @@
 // sign-in ID, kept for this user on this computer. Its calls return at once;
 // the answers are still delivered later, as the other systems' are.
 #include "platform/KeyStore.h"
+#include "platform/SystemText_win.h"
 
 #include <QTimer>
 
@@ -17,18 +18,6 @@ std::wstring targetName(const QString& account) {
     return (QStringLiteral("Quorvel/") + account).toStdWString();
 }
 
-QString systemText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                          FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    QString text = size ? QString::fromWCharArray(buffer, static_cast<int>(size)).trimmed()
-                        : QStringLiteral("error %1").arg(code);
-    if (buffer)
-        LocalFree(buffer);
-    return text;
-}
-
 KeyStore::Answer failure(DWORD code) {
     KeyStore::Answer answer;
     if (code == ERROR_NOT_FOUND) {
@@ -36,7 +25,7 @@ KeyStore::Answer failure(DWORD code) {
         return answer;
     }
     answer.outcome = KeyStore::Answer::Unavailable;
-    answer.reason = systemText(code);
+    answer.reason = systemErrorText(code);
     return answer;
 }
 

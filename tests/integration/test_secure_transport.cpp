@@ -147,6 +147,24 @@ class TestSecureTransport : public QObject {
     QByteArray m_plainDirectoryPort; // the plain sandbox of scripts/test.sh, if any
     AgentSession m_session;
 
+    // The simulator on ws:// or wss:// (the sandbox's certificate), and the
+    // console set to reach it with link_tls and the given CA, its databases
+    // over TLS.
+    bool serveLink(PhoneSim& sim, bool wss, const QString& linkCa) {
+        Connection::setSiteTls({true, m_ca});
+        if (wss && !sim.useTls(m_sandbox + QStringLiteral("/tls/server-cert.pem"),
+                               m_sandbox + QStringLiteral("/tls/server-key.pem")))
+            return false;
+        if (!sim.listen(0))
+            return false;
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(sim.port()));
+        m_session.MyHost = QStringLiteral("127.0.0.1");
+        m_session.MyPhone = QStringLiteral("01012345678");
+        m_session.security.linkTls = true;
+        m_session.security.linkCaFile = linkCa;
+        return true;
+    }
+
     void useTlsSandbox(int directoryPort) {
         qputenv("QUORVEL_DIRECTORY_HOST", "127.0.0.1");
         qputenv("QUORVEL_DIRECTORY_PORT", QByteArray::number(directoryPort));
@@ -278,18 +296,10 @@ private slots:
     // link_tls: the console logs in over wss:// and a call goes end to end.
     void linkOverWss() {
         TestPlatform platform;
-        Connection::setSiteTls({true, m_ca});
         PhoneSim::Options options;
         options.connectDelayMs = -1;
         PhoneSim sim(options);
-        QVERIFY(sim.useTls(m_sandbox + QStringLiteral("/tls/server-cert.pem"),
-                           m_sandbox + QStringLiteral("/tls/server-key.pem")));
-        QVERIFY(sim.listen(0));
-        qputenv("QUORVEL_LINK_PORT", QByteArray::number(sim.port()));
-        m_session.MyHost = QStringLiteral("127.0.0.1");
-        m_session.MyPhone = QStringLiteral("01012345678");
-        m_session.security.linkTls = true;
-        m_session.security.linkCaFile = m_ca;
+        QVERIFY(serveLink(sim, true, m_ca));
         TfmMain main(m_session);
         main.show();
         QTRY_VERIFY_WITH_TIMEOUT(main.databaseReady(), 20000);
@@ -322,18 +332,11 @@ private slots:
     // once the CA file is the right one the link comes up.
     void linkWithWrongCaStaysDown() {
         TestPlatform platform;
-        Connection::setSiteTls({true, m_ca});
-        PhoneSim sim;
-        QVERIFY(sim.useTls(m_sandbox + QStringLiteral("/tls/server-cert.pem"),
-                           m_sandbox + QStringLiteral("/tls/server-key.pem")));
-        QVERIFY(sim.listen(0));
-        qputenv("QUORVEL_LINK_PORT", QByteArray::number(sim.port()));
         const QString caFile = m_dir.filePath(QStringLiteral("link-ca.pem"));
         QFile::remove(caFile);
         QVERIFY(QFile::copy(m_wrongCa, caFile));
-        m_session.MyHost = QStringLiteral("127.0.0.1");
-        m_session.security.linkTls = true;
-        m_session.security.linkCaFile = caFile;
+        PhoneSim sim;
+        QVERIFY(serveLink(sim, true, caFile));
         TfmMain main(m_session);
         main.show();
         QTRY_VERIFY_WITH_TIMEOUT(main.databaseReady(), 20000);
@@ -365,13 +368,8 @@ private slots:
     // link_tls against a relay that speaks only ws://: refused and told.
     void linkTlsToPlainRelay() {
         TestPlatform platform;
-        Connection::setSiteTls({true, m_ca});
         PhoneSim sim;
-        QVERIFY(sim.listen(0));
-        qputenv("QUORVEL_LINK_PORT", QByteArray::number(sim.port()));
-        m_session.MyHost = QStringLiteral("127.0.0.1");
-        m_session.security.linkTls = true;
-        m_session.security.linkCaFile = m_ca;
+        QVERIFY(serveLink(sim, false, m_ca));
         TfmMain main(m_session);
         main.show();
         QTRY_VERIFY_WITH_TIMEOUT(main.databaseReady(), 20000);
