@@ -7,6 +7,7 @@
 #include <functional>
 
 class Connection;
+class ExportProgress;
 class HistoryModel;
 class QLineEdit;
 class LoadProgress;
@@ -62,6 +63,8 @@ public:
     QTableView* G2 = nullptr;
     QLabel* lbCounter1 = nullptr;
     QLineEdit* etSearch = nullptr;
+    // "엑셀 저장 중… 45%" with 취소 while the book is written.
+    ExportProgress* exportProgress() const { return m_export; }
 
 signals:
     // The current contact, for the customer panel's five fields: the number as
@@ -89,6 +92,7 @@ private:
     HistoryModel* m_model;
     TfmViewPhone_Add* m_editor = nullptr;
     LoadProgress* m_progress = nullptr;
+    ExportProgress* m_export = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
     ContactRules::Sort m_sort;
 };
