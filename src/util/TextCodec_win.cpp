@@ -48,7 +48,7 @@ QString decodeLenient(const char* data, qsizetype size) {
     while (i < size) {
         const auto b = static_cast<unsigned char>(data[i]);
         if (b < 0x80) {
-            out += QChar(b);
+            out += QChar(char16_t(b));
             ++i;
             continue;
         }
