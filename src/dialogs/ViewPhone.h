@@ -10,6 +10,7 @@
 #include <optional>
 
 class Connection;
+class ExportProgress;
 class HistoryModel;
 class QLineEdit;
 class LoadProgress;
@@ -68,6 +69,8 @@ public:
     QTableView* G2 = nullptr;
     QLabel* lbCounter1 = nullptr;
     QLineEdit* etSearch = nullptr;
+    // "엑셀 저장 중… 45%" with 취소 while the book is written.
+    ExportProgress* exportProgress() const { return m_export; }
 
 signals:
     // The current contact, for the customer panel's five fields: the number as
@@ -105,6 +108,7 @@ private:
     std::optional<bool> m_ownBooks;
     std::uint64_t m_checkedSession = 0;
     LoadProgress* m_progress = nullptr;
+    ExportProgress* m_export = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
     ContactRules::Sort m_sort;
 };
