@@ -380,6 +380,49 @@ private slots:
         QVERIFY(main.close());
         m_session.security = {};
     }
+
+    // The server's certificate is signed by the trusted CA but names another
+    // host: refused all the same. (The directory server is given such a
+    // certificate for this test alone and gets its own back after.)
+    void hostNameIsChecked() {
+        const QString tls = m_sandbox + QStringLiteral("/tls/");
+        const QString other = m_dir.filePath(QStringLiteral("elsewhere"));
+        QString output;
+        QVERIFY2(runScript({script("make-test-cert.sh"), other, QStringLiteral("elsewhere.invalid")}, &output),
+                 qPrintable(output));
+        const QString socket = envValue(m_sandbox + QStringLiteral("/env"), QStringLiteral("QUORVEL_SANDBOX_DIRECTORY_SOCKET"));
+        auto serve = [&](const QString& from) {
+            for (const char* name : {"server-cert.pem", "server-key.pem"}) {
+                QFile::remove(tls + QLatin1String(name));
+                if (!QFile::copy(from + QLatin1String(name), tls + QLatin1String(name)))
+                    return false;
+            }
+            QProcess flush;
+            flush.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=socket"),
+                                                    QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
+                                                    QStringLiteral("-e"), QStringLiteral("FLUSH SSL")});
+            return flush.waitForFinished(30000) && flush.exitCode() == 0;
+        };
+        const QString saved = m_dir.filePath(QStringLiteral("saved/"));
+        QVERIFY(QDir().mkpath(saved));
+        for (const char* name : {"server-cert.pem", "server-key.pem"})
+            QVERIFY(QFile::copy(tls + QLatin1String(name), saved + QLatin1String(name)));
+        QVERIFY(serve(other + u'/'));
+
+        Connection::setSiteTls({true, other + QStringLiteral("/ca.pem")});
+        Connection connection;
+        bool done = false, ok = true;
+        QString error;
+        connection.openAsync(Connection::directorySettings(), {}, this, [&](bool opened) {
+            ok = opened;
+            error = connection.lastError();
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QVERIFY(serve(saved));
+        QVERIFY(!ok);
+        QVERIFY2(error.contains(QStringLiteral("암호화 연결(TLS)")), qPrintable(error));
+    }
 };
 
 QTEST_MAIN(TestSecureTransport)
