@@ -34,7 +34,7 @@ void ReadLoginSettings(TfmLogin& login, const QString& settingsFile) {
         login.etPhone->setText(ini.readString(kLogin, QStringLiteral("phone")));
         // A file written since the key store keeps the password holds none.
         if (login.etPassword->text().isEmpty())
-            RememberedPassword::fill(login, login.etId->text(), settingsFile);
+            RememberedPassword::fill(login, login.etId->text());
     }
 }
 

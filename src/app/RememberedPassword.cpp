@@ -43,15 +43,15 @@ void setFilePassword(const QString& settingsFile, const QString& value) {
 
 namespace RememberedPassword {
 
-void fill(TfmLogin& login, const QString& account, const QString& settingsFile) {
+void fill(TfmLogin& login, const QString& account) {
     if (account.isEmpty())
         return;
+    // Without a store there is nothing to fill; the log speaks when a
+    // password is kept in the file for want of one.
     if (!KeyStore::mayExist())
-        return logNoStore(settingsFile, KeyStore::absentReason());
+        return;
     QPointer<TfmLogin> dialog(&login);
-    KeyStore::read(account, &login, [dialog, account, settingsFile](const KeyStore::Answer& answer) {
-        if (answer.outcome == KeyStore::Answer::Unavailable)
-            logNoStore(settingsFile, answer.reason);
+    KeyStore::read(account, &login, [dialog, account](const KeyStore::Answer& answer) {
         if (answer.outcome != KeyStore::Answer::Done || !dialog)
             return;
         // Only into an untouched field of the same ID, and not while a

@@ -12,7 +12,7 @@ namespace RememberedPassword {
 // Before the dialog shows: the file held no password for a remembered ID,
 // so the store is asked; its answer fills the field if the agent has not
 // typed one meanwhile.
-void fill(TfmLogin& login, const QString& account, const QString& settingsFile);
+void fill(TfmLogin& login, const QString& account);
 
 // What the file's `password` gets at once after a successful sign-in with
 // "remember" checked: the typed password where there is plainly no store,
