@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
@@ -174,7 +175,7 @@ void TfmViewPhone::Query() {
 void TfmViewPhone::Listed(bool ok) {
     // The statement itself, not the database's words; a cancel says nothing.
     if (!ok && !Q2->wasCancelled())
-        Platform::instance().showMessage(this, Q2->sql());
+        Platform::instance().showMessage(this, DbFailure::contactListFailed(Q2->sql()));
     if (ok && m_goTo > 0)
         Q2->setRecNo(qMin(m_goTo, Q2->rowCount()));
     m_goTo = 0;
@@ -307,7 +308,7 @@ void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& an
     // A refused change shows its statement; either way the list is read again.
     m_db->run(sql, this, [this, sql, answered](bool ok) {
         if (!ok)
-            Platform::instance().showMessage(this, sql);
+            Platform::instance().showMessage(this, DbFailure::contactChangeFailed(m_db->lastErrorNumber(), sql));
         answered();
     });
 }
@@ -341,13 +342,18 @@ void TfmViewPhone::pnSaveToExcelClick() {
     table.rowCount = Q2->rowCount();
     table.cell = [this](int row, int column) { return m_model->recordText(row, column); };
     QString error;
+    QString details;
     XlsxExport::Written written;
     {
         const WaitCursor wait;
-        error = XlsxExport::write(path, table, &written);
+        error = XlsxExport::write(path, table, &written, &details);
     }
-    // A failure names its cause; a success names the file and what did not fit as it was.
-    Platform::instance().showMessage(this, error.isEmpty() ? XlsxExport::doneText(path, written) : error);
+    // A failure names its cause in Korean, the library's own words under the
+    // box's details; a success names the file and what did not fit as it was.
+    if (error.isEmpty())
+        Platform::instance().showMessage(this, XlsxExport::doneText(path, written));
+    else
+        Platform::instance().showDetailed(this, error, details);
 }
 
 void TfmViewPhone::hideEvent(QHideEvent* event) {

@@ -173,7 +173,7 @@ void HistoryArea::viewCompleted(RecordSet* records, bool ok) {
     // The statement itself, not the database's words; the previous rows stay.
     // Views are queried from link messages too (after the login answer), so
     // the box must not hold up the link: it is shown without waiting.
-    Platform::instance().notify(window(), records->sql());
+    Platform::instance().notify(window(), DbFailure::viewFailed(records->sql()));
 }
 
 void HistoryArea::QueryAll() {

@@ -14,6 +14,12 @@ public:
 
     // A plain modal message box with an OK button.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // The same box with `details` behind its details button (a library's own
+    // words, for whoever looks after the desktop); without a details view
+    // they follow the text.
+    virtual void showDetailed(QWidget* parent, const QString& text, const QString& details) {
+        showMessage(parent, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+    }
     // The same box, shown without waiting for its answer: for failures met
     // inside link and timer handlers, which must return at once so that the
     // next event is handled while the agent reads. Notices appear one after
@@ -33,8 +39,9 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) = 0;
     // The save-file dialog, proposing `proposedPath` (folder and name); empty when cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) = 0;
-    // Asks the desktop to open an address with its default handler.
-    virtual void openUrl(const QUrl& url) = 0;
+    // Asks the desktop to open an address with its default handler; false
+    // when nothing could take it (no browser).
+    virtual bool openUrl(const QUrl& url) = 0;
     // The whole primary screen in pixels.
     virtual QSize screenSize() const = 0;
 

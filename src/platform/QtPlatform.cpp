@@ -125,6 +125,16 @@ void QtPlatform::showMessage(QWidget* parent, const QString& text) {
     runBox(QMessageBox::NoIcon, text, QMessageBox::Ok, parent);
 }
 
+void QtPlatform::showDetailed(QWidget* parent, const QString& text, const QString& details) {
+    QPointer<QMessageBox> box = makeBox(QMessageBox::NoIcon, text, QMessageBox::Ok, parent);
+    if (!details.isEmpty())
+        box->setDetailedText(box->detailedText().isEmpty() ? details
+                                                           : text + QStringLiteral("\n\n") + details);
+    nameButtons(box);
+    box->exec();
+    delete box.data();
+}
+
 void QtPlatform::notify(QWidget* parent, const QString& text) {
     QWidget* window = ownerWindow(parent);
     trackWindow(window);
@@ -165,8 +175,8 @@ QString QtPlatform::saveFileName(QWidget* parent, const QString& proposedPath, c
     return runFileDialog(parent, proposedPath, filter, QFileDialog::AcceptSave);
 }
 
-void QtPlatform::openUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool QtPlatform::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 QSize QtPlatform::screenSize() const {

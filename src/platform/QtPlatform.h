@@ -12,6 +12,7 @@ public:
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
+    void showDetailed(QWidget* parent, const QString& text, const QString& details) override;
     QSize screenSize() const override;
 };

@@ -50,8 +50,9 @@ struct Written {
 // Writes `table` to `path`. Empty on success (and `written` filled, if given);
 // otherwise a Korean message for the agent naming the cause (the folder is
 // missing, not writable, the file is in use, the disk is full, the row or
-// cell the library refused), and no file is left behind.
-QString write(const QString& path, const Table& table, Written* written = nullptr);
+// cell the library refused), and no file is left behind. When the library
+// refused a step, its own words (English) go to `details`, for the box's details.
+QString write(const QString& path, const Table& table, Written* written = nullptr, QString* details = nullptr);
 
 // The confirmation for the agent: the file, and what did not fit as it was.
 QString doneText(const QString& path, const Written& written);

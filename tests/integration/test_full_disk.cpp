@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -220,6 +221,10 @@ private slots:
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY2(platform.messages.at(0).startsWith(u"엑셀 파일을 저장하지 못했습니다."_s),
                  qPrintable(platform.messages.at(0)));
+        // The cause is told in Korean; the library's own words, if any, are
+        // only in the box's details.
+        const QString cause = platform.messages.at(0).section(u"\n\n"_s, 1);
+        QVERIFY2(!cause.isEmpty() && !cause.contains(QRegularExpression(u"[A-Za-z]{3}"_s)), qPrintable(cause));
         QCOMPARE(leftovers(disk.path(), {u"book.xlsx"_s, u"filler"_s}), QStringList());
     }
 

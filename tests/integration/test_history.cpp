@@ -9,6 +9,7 @@
 #include "panels/TopBar.h"
 #include "support/TestPlatform.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "dialogs/EditCalledData.h"
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
@@ -735,9 +736,9 @@ private slots:
         main->C1().close(); // closed on purpose: nothing reopens it
         main->history().QueryAll();
         QVERIFY(settled(*main));
-        QCOMPARE(platform.messages,
-                 (QStringList{main->history().Q1_Called->sql(), main->history().Q1_Ring->sql(),
-                              main->history().Q1_SMS->sql()}));
+        QCOMPARE(platform.messages, (QStringList{DbFailure::viewFailed(main->history().Q1_Called->sql()),
+                                                 DbFailure::viewFailed(main->history().Q1_Ring->sql()),
+                                                 DbFailure::viewFailed(main->history().Q1_SMS->sql())}));
         // A failed view keeps the rows it showed.
         QCOMPARE(main->history().Q1_Called->rowCount(), rows);
 

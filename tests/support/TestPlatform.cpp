@@ -13,6 +13,11 @@ void TestPlatform::showMessage(QWidget*, const QString& text) {
     messages << text;
 }
 
+void TestPlatform::showDetailed(QWidget*, const QString& text, const QString& details) {
+    messages << text;
+    messageDetails << details;
+}
+
 void TestPlatform::notify(QWidget*, const QString& text) {
     messages << text;
     notices << text;
@@ -43,6 +48,7 @@ QString TestPlatform::saveFileName(QWidget*, const QString& proposedPath, const 
     return std::exchange(nextSaveFileName, QString());
 }
 
-void TestPlatform::openUrl(const QUrl& url) {
+bool TestPlatform::openUrl(const QUrl& url) {
     openedUrls << url;
+    return openUrlWorks;
 }

@@ -13,6 +13,8 @@ public:
     ~TestPlatform() override;
 
     void showMessage(QWidget* parent, const QString& text) override;
+    // Recorded in `messages` (the text) and `messageDetails` (the details).
+    void showDetailed(QWidget* parent, const QString& text, const QString& details) override;
     // Recorded in `messages` like a box, and in `notices`.
     void notify(QWidget* parent, const QString& text) override;
     // Recorded in `notes`.
@@ -22,18 +24,22 @@ public:
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
-    void openUrl(const QUrl& url) override;
+    // Recorded in `openedUrls`; answers `openUrlWorks`.
+    bool openUrl(const QUrl& url) override;
     QSize screenSize() const override { return m_screen; }
 
     // What was shown, in order.
     QStringList messages;
     QStringList questions;
+    QStringList messageDetails;
     // The messages that were shown without waiting for an answer.
     QStringList notices;
     // The short notes that go away by themselves.
     QStringList notes;
     QList<QWidget*> closingWindows;
     QList<QUrl> openedUrls;
+    // False stands for a desktop without a browser.
+    bool openUrlWorks = true;
     QStringList fileDialogStartDirs;
     QStringList fileDialogFilters;
     // What each save dialog proposed, and its filter.
