@@ -14,12 +14,6 @@ public:
 
     // A plain modal message box with an OK button.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
-    // The same box with `details` behind its details button (a library's own
-    // words, for whoever looks after the desktop); without a details view
-    // they follow the text.
-    virtual void showDetailed(QWidget* parent, const QString& text, const QString& details) {
-        showMessage(parent, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
-    }
     // The same box, shown without waiting for its answer: for failures met
     // inside link and timer handlers, which must return at once so that the
     // next event is handled while the agent reads. Notices appear one after

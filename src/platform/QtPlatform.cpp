@@ -125,16 +125,6 @@ void QtPlatform::showMessage(QWidget* parent, const QString& text) {
     runBox(QMessageBox::NoIcon, text, QMessageBox::Ok, parent);
 }
 
-void QtPlatform::showDetailed(QWidget* parent, const QString& text, const QString& details) {
-    QPointer<QMessageBox> box = makeBox(QMessageBox::NoIcon, text, QMessageBox::Ok, parent);
-    if (!details.isEmpty())
-        box->setDetailedText(box->detailedText().isEmpty() ? details
-                                                           : text + QStringLiteral("\n\n") + details);
-    nameButtons(box);
-    box->exec();
-    delete box.data();
-}
-
 void QtPlatform::notify(QWidget* parent, const QString& text) {
     QWidget* window = ownerWindow(parent);
     trackWindow(window);

@@ -13,6 +13,5 @@ public:
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
     bool openUrl(const QUrl& url) override;
-    void showDetailed(QWidget* parent, const QString& text, const QString& details) override;
     QSize screenSize() const override;
 };

@@ -217,14 +217,17 @@ private slots:
         platform.nextConfirmAnswers = {true};
         platform.nextSaveFileName = book;
         QTest::mouseClick(window.pnSaveToExcel, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 20000);
         QCOMPARE(fileBytes(book), old);
-        QCOMPARE(platform.messages.size(), 1);
         QVERIFY2(platform.messages.at(0).startsWith(u"엑셀 파일을 저장하지 못했습니다."_s),
                  qPrintable(platform.messages.at(0)));
         // The cause is told in Korean; the library's own words, if any, are
-        // only in the box's details.
-        const QString cause = platform.messages.at(0).section(u"\n\n"_s, 1);
-        QVERIFY2(!cause.isEmpty() && !cause.contains(QRegularExpression(u"[A-Za-z]{3}"_s)), qPrintable(cause));
+        // set apart after it as details.
+        const QString told = platform.messages.at(0);
+        const QString cause = told.section(u"\n\n"_s, 1, 1);
+        const QString details = told.section(u"\n\n"_s, 2);
+        QVERIFY2(!cause.isEmpty() && !cause.contains(QRegularExpression(u"[A-Za-z]{3}"_s)), qPrintable(told));
+        QVERIFY2(details.isEmpty() || details.startsWith(u"자세한 내용"_s), qPrintable(told));
         QCOMPARE(leftovers(disk.path(), {u"book.xlsx"_s, u"filler"_s}), QStringList());
     }
 

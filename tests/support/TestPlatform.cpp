@@ -13,11 +13,6 @@ void TestPlatform::showMessage(QWidget*, const QString& text) {
     messages << text;
 }
 
-void TestPlatform::showDetailed(QWidget*, const QString& text, const QString& details) {
-    messages << text;
-    messageDetails << details;
-}
-
 void TestPlatform::notify(QWidget*, const QString& text) {
     messages << text;
     notices << text;

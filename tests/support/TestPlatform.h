@@ -13,8 +13,6 @@ public:
     ~TestPlatform() override;
 
     void showMessage(QWidget* parent, const QString& text) override;
-    // Recorded in `messages` (the text) and `messageDetails` (the details).
-    void showDetailed(QWidget* parent, const QString& text, const QString& details) override;
     // Recorded in `messages` like a box, and in `notices`.
     void notify(QWidget* parent, const QString& text) override;
     // Recorded in `notes`.
@@ -31,7 +29,6 @@ public:
     // What was shown, in order.
     QStringList messages;
     QStringList questions;
-    QStringList messageDetails;
     // The messages that were shown without waiting for an answer.
     QStringList notices;
     // The short notes that go away by themselves.
