@@ -3,6 +3,7 @@
 #include "records/ContactRules.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <functional>
 
@@ -90,5 +91,6 @@ private:
     TfmViewPhone_Add* m_editor = nullptr;
     LoadProgress* m_progress = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
+    QSet<qint64> m_deleting; // contacts whose DELETE waits for its answer: not to be edited or deleted
     ContactRules::Sort m_sort;
 };
