@@ -118,7 +118,7 @@ fi
 # The single server restarted with the run's settings: durable commits, a
 # buffer pool that holds the data set, and (cold) nothing loaded into it.
 if [ -z "${QUORVEL_GALERA_DIR:-}" ]; then
-    flushing="$(root_sql "$COMPANY_SOCKET" -N -B -e "SELECT CONCAT(@@innodb_flush_log_at_trx_commit, @@log_bin);")"
+    flushing="$(root_sql "$COMPANY_SOCKET" -N -B -e "SELECT CONCAT(@@innodb_flush_log_at_trx_commit, IF(@@log_bin, 1, 0));")"
     want=02
     [ "$DURABLE" = 1 ] && want=11
     if [ "$flushing" != "$want" ] || [ "${QUORVEL_BENCH_COLD:-0}" = 1 ]; then
