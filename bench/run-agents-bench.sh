@@ -27,7 +27,7 @@
 #   QUORVEL_BUILD_DIR     build folder (default build-bench, Release); with
 #   QUORVEL_BENCH_NO_BUILD=1 the driver already built there is used as it is
 # bench_agents options: --warmup S (default 60) before the figures start, --think-ms,
-# --book-every, --lookup-connection, --seed (bench_agents --help).
+# --book-every, --no-lookup-connection, --seed (bench_agents --help).
 # At the end the rows the run wrote are counted in the database, table by table, on every
 # server: every change the driver saw succeed is there once, none twice.
 set -euo pipefail
