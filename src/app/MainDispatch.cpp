@@ -7,6 +7,7 @@
 #include "panels/CallPanel.h"
 #include "panels/CustomerPanel.h"
 #include "panels/HistoryArea.h"
+#include "panels/NumberPastLine.h"
 #include "panels/TopBar.h"
 #include "platform/Clock.h"
 #include "dialogs/EditCalledData.h"
@@ -84,6 +85,7 @@ void onWorkout(TfmMain& m, const QJsonObject&) {
     m.callState().setPhoneLogin(false); // automatic dialling keeps its flag
     m.call().SetCallStatus(csNone);
     m.ButtonsEnabled();
+    m.WorkEnded();
 }
 
 // Nothing is sent and the call does not change: the incoming view shows it.
@@ -106,12 +108,14 @@ void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg) {
     if (ucode.isEmpty() || !yes(field(msg, 2))) {
         agent.MyUCode.clear();
         m.topBar().showUser(agent.MyUCode, agent.MyName);
+        m.pastLine().setUserCode(agent.MyUCode);
         return;
     }
     agent.MyUCode = ucode;
     agent.MyName = field(msg, 7);
     m.callState().setPhoneLogin(yes(field(msg, 6)));
     m.topBar().showUser(agent.MyUCode, agent.MyName);
+    m.pastLine().setUserCode(agent.MyUCode);
     m.ButtonsEnabled();
     LinkClient::writeOn(connection, ResultItemRequest(msg));
     m.history().QueryAll();

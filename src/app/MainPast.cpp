@@ -11,8 +11,10 @@
 #include "panels/TodayTally.h"
 #include "panels/TopBar.h"
 #include "platform/Clock.h"
-#include "records/Connection.h"
+#include "records/LookupConnection.h"
 #include "util/AgentSession.h"
+#include "util/ConsoleNotices.h"
+#include "platform/Platform.h"
 #include "util/Develop.h"
 #include "widgets/KeyBinding.h"
 
@@ -22,17 +24,27 @@
 
 void TfmMain::buildPast() {
     // The line sits right under the customer fields.
-    m_pastLine = new NumberPastLine(*m_c1, m_customer->field(1), pnRight);
+    m_pastLine = new NumberPastLine(*m_lookups, m_customer->field(1), pnRight);
     if (auto* layout = qobject_cast<QBoxLayout*>(pnRight->layout()))
         layout->insertWidget(layout->indexOf(m_customer) + 1, m_pastLine);
     connect(m_pastLine, &NumberPastLine::historyAsked, this, &TfmMain::ShowNumberHistory);
-    connect(m_topBar, &TopBar::numberSearched, this, &TfmMain::ShowNumberHistory);
+    connect(m_topBar, &TopBar::numberSearched, this, [this](const QString& text) {
+        // What cannot be a number is told beside the box instead of opening
+        // an empty history.
+        QString problem = ConsoleNotices::numberSearchProblem(text);
+        if (problem.isEmpty() && !m_databaseReady)
+            problem = ConsoleNotices::databaseNeeded();
+        if (!problem.isEmpty())
+            Platform::instance().showNote(m_topBar->etNumberSearch, problem);
+        else
+            ShowNumberHistory(text);
+    });
     KeyBinding::bind(
         this, QKeySequence(Qt::CTRL | Qt::Key_H),
         [this] { return m_databaseReady && !TransNumber(m_customer->number()).isEmpty(); },
         [this] { ShowNumberHistory(m_customer->number()); });
 
-    m_tally = new TodayTally(*m_c1, this);
+    m_tally = new TodayTally(*m_lookups, this);
     connect(m_tally, &TodayTally::textChanged, m_topBar, &TopBar::showTally);
     m_badges = new HistoryBadges(*m_history, this);
 }
@@ -41,8 +53,8 @@ void TfmMain::ShowNumberHistory(const QString& number) {
     if (!m_databaseReady)
         return;
     if (!m_numberHistory)
-        m_numberHistory = new TfmNumberHistory(*m_c1, this);
-    m_numberHistory->showNumber(number);
+        m_numberHistory = new TfmNumberHistory(*m_lookups, this);
+    m_numberHistory->showNumber(number, m_session.MyUCode);
 }
 
 void TfmMain::RefreshTally() {

@@ -17,6 +17,7 @@
 #include "support/TcpRelay.h"
 #include "support/TestPlatform.h"
 #include "util/AgentSession.h"
+#include "widgets/NoticeBar.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -285,9 +286,8 @@ private slots:
         main.show();
         QTRY_VERIFY_WITH_TIMEOUT(main.databaseAnswered(), 20000);
         QVERIFY(!main.databaseReady());
-        QTRY_COMPARE(platform.notices.size(), 1);
-        QVERIFY2(platform.notices.first().contains(QStringLiteral("암호화 연결(TLS)")),
-                 qPrintable(platform.notices.first()));
+        QTRY_VERIFY2(main.databaseBar().text().contains(QStringLiteral("암호화 연결(TLS)")),
+                     qPrintable(main.databaseBar().text()));
         QTest::qWait(300);
         QCOMPARE(sim.connectionCount(), 0);
         QVERIFY(main.close());
