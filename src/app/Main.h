@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QFrame;
+class QLabel;
 class QJsonObject;
 class QPushButton;
 class QSplitter;
@@ -125,6 +126,8 @@ public:
     QFrame* pnLeft = nullptr;
     QFrame* pnRight = nullptr;
     QPushButton* bnWinSizeChange = nullptr;
+    // Said over the window while a close waits for a change's answer.
+    QLabel* lbCloseWait = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -169,4 +172,10 @@ private:
     int m_rightWidthAtStart = -1;
     // The agent asked for a new connection (F9, the lamp) and waits for its outcome.
     bool m_reconnectAsked = false;
+    // A close came while a change waited: the window closes once it is answered.
+    bool m_closeAfterChange = false;
+    // The change's answer did not come within its limit: the close went on.
+    bool m_closeGaveUp = false;
+    // Holds the close until the database has answered the change under way.
+    bool waitForChangeBeforeClose();
 };

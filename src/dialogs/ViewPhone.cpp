@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "dialogs/ChangeCommit.h"
 #include "records/Connection.h"
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
@@ -260,8 +261,18 @@ void TfmViewPhone::bnAddClick() {
     m_editor->setWindowTitle(u"번호추가"_s);
     m_editor->setContact({u"010"_s, QString(), QString(), QString(), QString()});
     const int at = Q2->recNo();
-    m_editor->commit = [this](const std::function<void()>& answered) {
-        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact()), answered);
+    m_editor->commit = [this](const ChangeCommit::Handlers& handlers) {
+        const Statements::Contact contact = m_editor->contact();
+        // A lost answer is settled by the newest row with exactly these
+        // fields among those added after the book was read.
+        qint64 newest = 0;
+        const int idColumn = Q2->columnIndex(u"Id"_s);
+        for (int row = 0; idColumn >= 0 && row < Q2->rowCount(); ++row)
+            newest = qMax(newest, Q2->intValue(row, idColumn));
+        return ChangeCommit::run(
+            *m_db, m_editor,
+            [contact](const Connection::Escape& escape) { return Statements::insertPhone(escape, contact); },
+            Statements::phoneInsertReadBack(newest, contact), handlers);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
@@ -278,13 +289,18 @@ void TfmViewPhone::bnEditClick() {
     m_editor->setWindowTitle(u"내역수정"_s);
     m_editor->setContact({Q2->value(u"number"_s), Q2->value(u"grname"_s), Q2->value(u"name"_s),
                           Q2->value(u"address"_s), Q2->value(u"note"_s)});
-    m_editor->commit = [this, id](const std::function<void()>& answered) {
-        const std::optional<QString> update =
-            Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes());
-        if (update)
-            runChange(*update, answered);
-        else
-            answered();
+    m_editor->commit = [this, id](const ChangeCommit::Handlers& handlers) -> ChangeCommit::Withdraw {
+        const Statements::ContactChanges changes = m_editor->changes();
+        if (!Statements::updatePhone(Statements::escaperFor(*m_db), id, changes)) {
+            handlers.answered(ChangeCommit::Verdict::Stored, QString());
+            return {};
+        }
+        return ChangeCommit::run(
+            *m_db, m_editor,
+            [id, changes](const Connection::Escape& escape) {
+                return Statements::updatePhone(escape, id, changes).value_or(QString());
+            },
+            Statements::phoneUpdateReadBack(id, changes), handlers);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
@@ -300,16 +316,17 @@ void TfmViewPhone::bnDeleteClick() {
     const QString question = u"정말로 전화번호[%1]를 삭제하시겠습니까?"_s.arg(Q2->value(u"number"_s));
     if (!Platform::instance().confirm(this, question))
         return;
-    runChange(Statements::deletePhone(id), [this, at] { requery(at); });
-}
-
-void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered) {
-    // A refused change shows its statement; either way the list is read again.
-    m_db->run(sql, this, [this, sql, answered](bool ok) {
-        if (!ok)
-            Platform::instance().showMessage(this, sql);
-        answered();
-    });
+    // A refused (or, after a lost answer, a missing) delete shows what
+    // happened and its statement; either way the list is read again.
+    ChangeRun::start(
+        *m_db, [id](const Connection::Escape&) { return Statements::deletePhone(id); },
+        Statements::phoneDeleteReadBack(id), this, [this, at](const ChangeRun::Answer& answer) {
+            if (answer.outcome == ChangeRun::Outcome::NotSaved)
+                Platform::instance().showMessage(this, answer.statement);
+            else if (answer.outcome != ChangeRun::Outcome::Saved)
+                Platform::instance().showMessage(this, ChangeRun::message(answer));
+            requery(at);
+        });
 }
 
 void TfmViewPhone::pnSaveToExcelClick() {

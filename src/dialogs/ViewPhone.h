@@ -80,8 +80,6 @@ private:
     void requery(int recNo);
     // The list is complete (or failed: its statement is shown).
     void Listed(bool ok);
-    // Runs a change beside the window; `answered` follows its answer.
-    void runChange(const QString& sql, const std::function<void()>& answered);
 
     Connection* m_db;
     QString m_workDir;

@@ -142,6 +142,10 @@ void TfmViewPhone_Add::buildLayout() {
         b->setAutoDefault(false);
     }
     layout->addWidget(pnMenu);
+    lbWait = new QLabel(pnMenu);
+    lbWait->setObjectName(u"lbWait"_s);
+    lbWait->setGeometry(6, 6, 185, 30);
+    lbWait->setWordWrap(true);
 
     connect(etNumber, &QLineEdit::textChanged, this, [this] { inputChange(Number); });
     connect(etName, &QLineEdit::textChanged, this, [this] { inputChange(Name); });
@@ -220,6 +224,11 @@ void TfmViewPhone_Add::showGroup() {
 }
 
 void TfmViewPhone_Add::FormShow() {
+    // A new opening: an answer still owed to an earlier one is dropped.
+    m_commit.reset();
+    setInputsOpen(true);
+    lbWait->clear();
+    bnCancel->setEnabled(true);
     m_changed.fill(false);
     bnOK->setEnabled(false);
     m_showGroupOnList = true;
@@ -291,11 +300,11 @@ bool TfmViewPhone_Add::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfmViewPhone_Add::runGroupStatement(const QString& sql) {
+void TfmViewPhone_Add::runGroupStatement(const Connection::Build& sql) {
     // The change, then the list read again, in that order on the one connection.
     // A failure is reported once the list is read again, as the agent then
     // sees what the list holds.
-    m_db->run(sql, this, [this](bool ok) {
+    m_db->change([sql](const Connection::Escape& escape) { return sql(escape); }, this, [this](bool ok) {
         if (!ok)
             m_groupError = m_db->lastError();
     });
@@ -309,14 +318,17 @@ void TfmViewPhone_Add::bnAddGroupClick() {
         Platform::instance().showMessage(this, refused);
         return;
     }
-    runGroupStatement(Statements::insertGroup(Statements::escaperFor(*m_db), name));
+    runGroupStatement([name](const Connection::Escape& escape) { return Statements::insertGroup(escape, name); });
 }
 
 void TfmViewPhone_Add::bnDeleteGroupClick() {
-    runGroupStatement(Statements::deleteGroup(Statements::escaperFor(*m_db), cbGrName->currentText()));
+    const QString name = cbGrName->currentText();
+    runGroupStatement([name](const Connection::Escape& escape) { return Statements::deleteGroup(escape, name); });
 }
 
 void TfmViewPhone_Add::bnOKClick() {
+    if (m_commit.waiting())
+        return;
     // Text the database cannot carry is refused here, so the agent can correct
     // it without losing what was typed; an edit checks only what it writes.
     const QString refused = Statements::refusal(isEditMode() ? Statements::storedTexts(changes())
@@ -329,27 +341,63 @@ void TfmViewPhone_Add::bnOKClick() {
         done(QDialog::Accepted);
         return;
     }
-    // The dialog stays open, its buttons off, until the change is answered.
-    setCommitting(true);
-    commit([editor = QPointer<TfmViewPhone_Add>(this)] {
-        if (!editor)
-            return;
-        editor->setCommitting(false);
-        editor->done(QDialog::Accepted);
-    });
+    // The dialog stays open, its inputs read-only, until the change is answered.
+    const int generation = m_commit.begin();
+    setInputsOpen(false);
+    bnOK->setEnabled(false);
+    bnCancel->setEnabled(true);
+    lbWait->setText(ChangeCommit::State::savingText());
+    m_commit.setWithdraw(generation, commit(ChangeCommit::handlersFor(this, generation, &TfmViewPhone_Add::changeSent,
+                                                                      &TfmViewPhone_Add::changeAnswered)));
 }
 
-void TfmViewPhone_Add::setCommitting(bool committing) {
-    m_committing = committing;
-    bnOK->setEnabled(!committing);
-    bnCancel->setEnabled(!committing);
+void TfmViewPhone_Add::setInputsOpen(bool open) {
+    for (QLineEdit* box : {etNumber, etName, etGrName, etAddress})
+        box->setReadOnly(!open);
+    mmNote->setReadOnly(!open);
+    cbGrName->setEnabled(open);
+    if (open) {
+        etGrNameChange();
+        bnDeleteGroup->setEnabled(cbGrName->currentIndex() >= 0);
+    } else {
+        bnAddGroup->setEnabled(false);
+        bnDeleteGroup->setEnabled(false);
+    }
+}
+
+void TfmViewPhone_Add::changeSent() {
+    m_commit.markSent();
+    bnCancel->setEnabled(false);
+}
+
+void TfmViewPhone_Add::changeAnswered(ChangeCommit::Verdict verdict, const QString& statement) {
+    const bool closeAsked = m_commit.finish(verdict, statement);
+    lbWait->clear();
+    bnCancel->setEnabled(true);
+    if (verdict == ChangeCommit::Verdict::Stored) {
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    // What was sent stays on screen while its outcome is not known.
+    setInputsOpen(!m_commit.unresolved());
+    bnOK->setEnabled(true);
+    if (closeAsked)
+        QDialog::done(QDialog::Rejected);
 }
 
 void TfmViewPhone_Add::reject() {
-    // Esc or the close box while a change waits for its answer: the dialog
-    // stays until the answer (bounded by the statement's time limit).
-    if (!m_committing)
-        QDialog::reject();
+    done(QDialog::Rejected);
+}
+
+void TfmViewPhone_Add::done(int result) {
+    // A change not yet sent is taken back and the dialog closes; a sent one
+    // may already be in the database, so the dialog closes once it is answered.
+    if (result == QDialog::Accepted || m_commit.mayClose()) {
+        lbWait->clear();
+        QDialog::done(result);
+        return;
+    }
+    lbWait->setText(ChangeCommit::State::closingText());
 }
 
 void TfmViewPhone_Add::bnCancelClick() {

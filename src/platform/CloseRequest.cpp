@@ -25,7 +25,10 @@ void closeWhenFree(QWidget* window) {
             dialog->done(QDialog::Rejected);
         else
             modal->close();
-        QTimer::singleShot(0, target, [target] { closeWhenFree(target); });
+        // A dialog whose change waits for the database stays until it is
+        // answered (it says so); it is asked again now and then meanwhile.
+        const bool stays = modal == QApplication::activeModalWidget() && modal->isVisible();
+        QTimer::singleShot(stays ? 100 : 0, target, [target] { closeWhenFree(target); });
         return;
     }
     target->close();

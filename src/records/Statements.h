@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/ChangeRun.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,9 @@ QString periodPreset(int index);
 std::optional<QString> updateCalled(const Escape& escape, int id, int chosenResult,
                                     const std::optional<QString>& note);
 
+// What the result edit was to produce, read back by Id after a lost answer.
+ChangeRun::ReadBack calledReadBack(int id, int chosenResult, const std::optional<QString>& note);
+
 struct Contact {
     QString number;
     QString grName;
@@ -63,6 +68,12 @@ QString phoneList(const QString& sortKey, const QString& sortDirection);
 QString insertPhone(const Escape& escape, const Contact& contact);
 std::optional<QString> updatePhone(const Escape& escape, int id, const ContactChanges& changes);
 QString deletePhone(int id);
+// Read-backs of the contact changes: the row by Id holds the changed fields
+// (an edit) or is gone (a delete); an added contact is the newest row above
+// `newestIdBefore` with exactly its fields.
+ChangeRun::ReadBack phoneUpdateReadBack(int id, const ContactChanges& changes);
+ChangeRun::ReadBack phoneInsertReadBack(qint64 newestIdBefore, const Contact& contact);
+ChangeRun::ReadBack phoneDeleteReadBack(int id);
 QString groupList();
 QString insertGroup(const Escape& escape, const QString& name);
 QString deleteGroup(const Escape& escape, const QString& name);
