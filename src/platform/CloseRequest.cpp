@@ -26,9 +26,14 @@ void closeWhenFree(QWidget* window) {
         else
             modal->close();
         // A dialog whose change waits for the database stays until it is
-        // answered (it says so); it is asked again now and then meanwhile.
-        const bool stays = modal == QApplication::activeModalWidget() && modal->isVisible();
-        QTimer::singleShot(stays ? 100 : 0, target, [target] { closeWhenFree(target); });
+        // answered, and says so. The window is asked now: one that holds its
+        // close for that answer says so too, and closes once it is in (after
+        // the box that tells what became of the change, if any).
+        if (modal == QApplication::activeModalWidget() && modal->isVisible()) {
+            target->close();
+            return;
+        }
+        QTimer::singleShot(0, target, [target] { closeWhenFree(target); });
         return;
     }
     target->close();

@@ -141,10 +141,11 @@ bool Connection::withdrawChange(quint64 id) {
 }
 
 bool Connection::changesPending() const {
-    if (m_job && m_job->agentChange && !m_job->withdrawn)
+    // A change's read-back counts too: the agent is still to be told.
+    if (m_job && ((m_job->agentChange && !m_job->withdrawn) || m_job->first))
         return true;
     for (const auto& job : m_queue) {
-        if (job->agentChange)
+        if (job->agentChange || job->first)
             return true;
     }
     return false;
@@ -342,6 +343,8 @@ void Connection::deliver(std::unique_ptr<Job> job, bool ok) {
     if (job->kind == Job::Kind::Rows) {
         if (job->records)
             job->records->streamEnd(ok, m_lastError);
+        if (job->first && !m_destroying && !changesPending())
+            emit changesSettled();
         return;
     }
     m_lastStatement = job->sent ? job->sql : QString();

@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "dialogs/EditCalledData.h"
 #include "panels/HistoryArea.h"
+#include "platform/CloseRequest.h"
 #include "records/Connection.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
@@ -261,9 +262,12 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Escape);
             QVERIFY(dialog->isVisible());
 
-            main->close();
-            QTest::qWait(300); // the window keeps painting meanwhile
+            // A close request (SIGTERM, the window message) as it arrives.
+            CloseRequest::closeWhenFree(main.get());
+            QTest::qWait(300);
             QVERIFY(main->isVisible());
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->lbWait->text(), u"저장의 답을 기다린 뒤 닫습니다…"_s);
             QVERIFY(main->lbCloseWait && main->lbCloseWait->isVisible());
             QCOMPARE(main->lbCloseWait->text(), u"저장 중인 변경의 답을 기다리고 있습니다. 답이 오면 닫습니다."_s);
             QVERIFY(paused.stillHeld());

@@ -168,6 +168,11 @@ class TestContacts : public QObject {
                 if (m_editor->isVisible())
                     QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
             });
+            // It belongs to this opening only.
+            connect(m_editor.get(), &QDialog::finished, closer, [closer] {
+                closer->stop();
+                closer->deleteLater();
+            });
             closer->start();
         });
         QTest::mouseClick(button, Qt::LeftButton);
