@@ -308,6 +308,32 @@ void TfmViewPhone::bnEditClick() {
         requery(at);
 }
 
+namespace {
+
+// What the agent is told about a delete; empty when it was simply done.
+QString deleteOutcomeText(const ChangeRun::Answer& answer) {
+    switch (answer.outcome) {
+    case ChangeRun::Outcome::Saved:
+        return {};
+    case ChangeRun::Outcome::NotSaved:
+        return answer.statement;
+    case ChangeRun::Outcome::SavedAfterLoss:
+        return u"데이터베이스 서버와의 연결이 끊어져 답을 받지 못했지만, 다시 읽어 확인하니 삭제되었습니다.\n\n"_s +
+               answer.statement;
+    case ChangeRun::Outcome::NotSavedAfterLoss:
+        return u"데이터베이스 서버와의 연결이 끊어졌고, 다시 읽어 확인하니 삭제되지 않았습니다. 다시 삭제할 수 "
+               u"있습니다.\n\n"_s +
+               answer.statement;
+    case ChangeRun::Outcome::Unknown:
+        return u"데이터베이스 서버와의 연결이 끊어져 삭제되었는지 확인하지 못했습니다. 목록을 다시 읽은 뒤 확인해 "
+               u"주십시오.\n\n"_s +
+               answer.statement;
+    }
+    return {};
+}
+
+} // namespace
+
 void TfmViewPhone::bnDeleteClick() {
     if (Q2->recNo() <= 0)
         return;
@@ -321,10 +347,9 @@ void TfmViewPhone::bnDeleteClick() {
     ChangeRun::start(
         *m_db, [id](const Connection::Escape&) { return Statements::deletePhone(id); },
         Statements::phoneDeleteReadBack(id), this, [this, at](const ChangeRun::Answer& answer) {
-            if (answer.outcome == ChangeRun::Outcome::NotSaved)
-                Platform::instance().showMessage(this, answer.statement);
-            else if (answer.outcome != ChangeRun::Outcome::Saved)
-                Platform::instance().showMessage(this, ChangeRun::message(answer));
+            const QString text = deleteOutcomeText(answer);
+            if (!text.isEmpty())
+                Platform::instance().showMessage(this, text);
             requery(at);
         });
 }
