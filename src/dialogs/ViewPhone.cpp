@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "dialogs/ChangeCommit.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
@@ -199,7 +200,7 @@ Statements::ContactBook TfmViewPhone::book() const {
 void TfmViewPhone::Listed(bool ok) {
     // The statement itself, not the database's words; a cancel says nothing.
     if (!ok && !Q2->wasCancelled())
-        Platform::instance().showMessage(this, Q2->sql());
+        Platform::instance().showMessage(this, DbFailure::contactListFailed(Q2->sql()));
     if (ok && m_goTo > 0)
         Q2->setRecNo(qMin(m_goTo, Q2->rowCount()));
     m_goTo = 0;
@@ -344,7 +345,7 @@ QString deleteOutcomeText(const ChangeRun::Answer& answer) {
     case ChangeRun::Outcome::Saved:
         return {};
     case ChangeRun::Outcome::NotSaved:
-        return answer.statement;
+        return DbFailure::contactChangeFailed(answer.errorNumber, answer.statement);
     case ChangeRun::Outcome::SavedAfterLoss:
         return u"데이터베이스 서버와의 연결이 끊어져 답을 받지 못했지만, 다시 읽어 확인하니 삭제되었습니다.\n\n"_s +
                answer.statement;
