@@ -162,6 +162,11 @@ class TestContacts : public QObject {
         whenSettled([&] {
             ran = true;
             fill(m_editor.get());
+            if (!m_editor->commitState().waiting()) {
+                if (m_editor->isVisible())
+                    QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
+                return;
+            }
             // A change sent by 확인 closes the editor once it is stored; 취소
             // would take it back while it waits, so it is pressed only after
             // the answer, for an editor still open.
