@@ -38,6 +38,8 @@ TfmMain::~TfmMain() {
     delete m_pastLine;
     delete m_tally;
     delete m_badges;
+    delete m_popups;
+    delete m_todayChart;
     delete m_history;
     delete m_lookups;
     delete m_c1;

@@ -57,12 +57,17 @@ TopBar::TopBar(QWidget* parent) : QFrame(parent) {
     connect(etNumberSearch, &QLineEdit::returnPressed, this,
             [this] { emit numberSearched(etNumberSearch->text()); });
     ledServer->installEventFilter(this);
+    lbTally->installEventFilter(this);
+    lbTally->setCursor(Qt::PointingHandCursor);
 }
 
 bool TopBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ledServer && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         emit linkLampClicked();
+    if (watched == lbTally && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lbTally->text().isEmpty())
+        emit tallyClicked();
     return QFrame::eventFilter(watched, event);
 }
 
