@@ -933,6 +933,7 @@ void TestContacts::groupErrorToldAtItsOpening() {
     QVERIFY(!m_platform->messages.at(0).startsWith(u"INSERT"_s));
     throughEditor(m_window->bnAdd, [](TfmViewPhone_Add*) {});
     QCOMPARE(m_platform->messages.size(), 1);
+}
 
 void TestContacts::bookFollowsThePhoneTable_data() {
     QTest::addColumn<bool>("ownBooks");
