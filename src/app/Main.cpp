@@ -10,6 +10,8 @@
 #include "panels/HistoryBadges.h"
 #include "panels/NumberPastLine.h"
 #include "panels/TodayTally.h"
+#include "panels/CallerPopups.h"
+#include "dialogs/TodayChart.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "records/LookupConnection.h"

@@ -38,6 +38,9 @@ public:
     void setCanFill(bool can);
 
     QList<CallerPopup*> shown() const;
+    // What was there at start() is known: rings reported from now on show.
+    // (A ring reported before that may be taken as already there.)
+    bool ready() const { return m_kinds[0].primed && m_kinds[1].primed; }
     int hiddenCount() const { return m_hidden; }
 
 signals:

@@ -102,6 +102,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_main->databaseReady(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_main->topBar().lnUserInfor->text(), u"T9pop[테스트]"_s, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_main->topBar().lbTally->text().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->callerPopups().ready(), 10000);
     }
 
     void cleanupTestCase() {
