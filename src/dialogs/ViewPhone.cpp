@@ -10,7 +10,9 @@
 #include "dialogs/ViewPhone_Add.h"
 #include "records/XlsxExport.h"
 #include "records/ContactSearch.h"
+#include "util/AgentSession.h"
 #include "widgets/LoadProgress.h"
+#include "widgets/ExportProgress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,21 +31,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The wait cursor for the length of a statement.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
-
 TfmViewPhone::TfmViewPhone(Connection& db, QString workDir, QWidget* parent)
     : QDialog(parent), m_db(&db), m_workDir(std::move(workDir)), Q2(new RecordSet(db, this)),
+      m_bookCheck(new RecordSet(db, this)),
       m_model(new HistoryModel(*Q2, HistoryGrid::phoneColumns(), Q2)) {
     buildLayout();
 }
@@ -86,6 +76,8 @@ void TfmViewPhone::buildLayout() {
     tool->addWidget(etSearch);
     m_progress = new LoadProgress(*Q2, pnTool);
     tool->addWidget(m_progress);
+    m_export = new ExportProgress(pnTool);
+    tool->addWidget(m_export);
     tool->addStretch(1);
     const auto button = [this, tool](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, pnTool);
@@ -138,11 +130,13 @@ void TfmViewPhone::buildLayout() {
     connect(etSearch, &QLineEdit::textChanged, this, &TfmViewPhone::etSearchChange);
     connect(Q2, &RecordSet::changed, this, &TfmViewPhone::S2DataChange);
     connect(Q2, &RecordSet::completed, this, &TfmViewPhone::Listed);
+    connect(m_bookCheck, &RecordSet::completed, this, &TfmViewPhone::BookChecked);
     connect(Q2, &RecordSet::currentChanged, this, &TfmViewPhone::S2DataChange);
     connect(bnAdd, &QPushButton::clicked, this, &TfmViewPhone::bnAddClick);
     connect(bnEdit, &QPushButton::clicked, this, &TfmViewPhone::bnEditClick);
     connect(bnDelete, &QPushButton::clicked, this, &TfmViewPhone::bnDeleteClick);
     connect(pnSaveToExcel, &QPushButton::clicked, this, &TfmViewPhone::pnSaveToExcelClick);
+    connect(m_export, &ExportProgress::runningChanged, this, &TfmViewPhone::S2DataChange);
 }
 
 void TfmViewPhone::showEvent(QShowEvent* event) {
@@ -165,10 +159,40 @@ void TfmViewPhone::FormShow() {
 }
 
 void TfmViewPhone::Query() {
+    // Whose book to read is asked of the server once per session, from its
+    // catalogue (never by trying a statement and seeing it fail).
+    if (!m_ownBooks || m_checkedSession != m_db->sessionNumber()) {
+        m_bookCheck->setSql(Statements::phoneOwnerColumn());
+        m_bookCheck->load();
+        S2DataChange();
+        return;
+    }
     // The list arrives beside the window; Listed() follows.
-    Q2->setSql(Statements::phoneList(m_sort.key, m_sort.direction));
+    Q2->setSql(Statements::phoneList(m_sort.key, m_sort.direction, book()));
     Q2->load();
     S2DataChange();
+}
+
+void TfmViewPhone::BookChecked(bool ok) {
+    if (!ok) {
+        // As a failed list: its statement is shown and the book stays empty.
+        if (!m_bookCheck->wasCancelled())
+            Platform::instance().showMessage(this, m_bookCheck->sql());
+        m_bookCheck->close();
+        m_goTo = 0;
+        S2DataChange();
+        return;
+    }
+    m_ownBooks = m_bookCheck->rowCount() == 1 && m_bookCheck->intValue(0, 0) > 0;
+    m_checkedSession = m_db->sessionNumber();
+    m_bookCheck->close();
+    Query();
+}
+
+Statements::ContactBook TfmViewPhone::book() const {
+    if (!m_ownBooks.value_or(false))
+        return {};
+    return Statements::ContactBook::own(Statements::escaperFor(*m_db), m_session ? m_session->MyUCode : QString());
 }
 
 void TfmViewPhone::Listed(bool ok) {
@@ -205,7 +229,7 @@ void TfmViewPhone::S2DataChange() {
     const bool shown = position > 0 && m_model->modelRow(position - 1) >= 0;
     bnEdit->setEnabled(shown);
     bnDelete->setEnabled(shown);
-    pnSaveToExcel->setEnabled(total > 0);
+    pnSaveToExcel->setEnabled(total > 0 && !Q2->isLoading() && !m_export->isRunning());
 }
 
 void TfmViewPhone::G2SelectCell(int row) {
@@ -261,7 +285,7 @@ void TfmViewPhone::bnAddClick() {
     m_editor->setContact({u"010"_s, QString(), QString(), QString(), QString()});
     const int at = Q2->recNo();
     m_editor->commit = [this](const std::function<void()>& answered) {
-        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact()), answered);
+        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact(), book()), answered);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
@@ -280,7 +304,7 @@ void TfmViewPhone::bnEditClick() {
                           Q2->value(u"address"_s), Q2->value(u"note"_s)});
     m_editor->commit = [this, id](const std::function<void()>& answered) {
         const std::optional<QString> update =
-            Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes());
+            Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes(), book());
         if (update)
             runChange(*update, answered);
         else
@@ -300,7 +324,7 @@ void TfmViewPhone::bnDeleteClick() {
     const QString question = u"정말로 전화번호[%1]를 삭제하시겠습니까?"_s.arg(Q2->value(u"number"_s));
     if (!Platform::instance().confirm(this, question))
         return;
-    runChange(Statements::deletePhone(id), [this, at] { requery(at); });
+    runChange(Statements::deletePhone(id, book()), [this, at] { requery(at); });
 }
 
 void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered) {
@@ -323,31 +347,10 @@ void TfmViewPhone::pnSaveToExcelClick() {
     if (QFileInfo(path).suffix().compare(u"xlsx"_s, Qt::CaseInsensitive) != 0)
         path += u".xlsx"_s;
 
-    // The grid as it stands: its headers, widths and order, the number with hyphens.
-    XlsxExport::Table table;
-    table.sheetName = u"연락처"_s;
-    const std::vector<GridColumn>& columns = m_model->columns();
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-        const GridColumn& def = columns[static_cast<std::size_t>(c)];
-        XlsxExport::Column column;
-        column.header = def.caption;
-        column.widthPixels = G2->columnWidth(c);
-        column.kind = def.show == GridColumn::Show::RowNumber ? XlsxExport::Column::Kind::Number
-                      : def.show == GridColumn::Show::Text    ? XlsxExport::Column::Kind::WrappedText
-                                                              : XlsxExport::Column::Kind::Text;
-        table.columns.push_back(column);
-    }
-    // The whole book, whatever the search box keeps on screen.
-    table.rowCount = Q2->rowCount();
-    table.cell = [this](int row, int column) { return m_model->recordText(row, column); };
-    QString error;
-    XlsxExport::Written written;
-    {
-        const WaitCursor wait;
-        error = XlsxExport::write(path, table, &written);
-    }
-    // A failure names its cause; a success names the file and what did not fit as it was.
-    Platform::instance().showMessage(this, error.isEmpty() ? XlsxExport::doneText(path, written) : error);
+    // The whole book, whatever the search box keeps on screen, with the grid's
+    // headers, widths and order and the number with hyphens; written beside the
+    // window, which says when it is done.
+    m_export->start(*m_model, *G2, u"연락처"_s, path);
 }
 
 void TfmViewPhone::hideEvent(QHideEvent* event) {
@@ -356,6 +359,9 @@ void TfmViewPhone::hideEvent(QHideEvent* event) {
 }
 
 void TfmViewPhone::FormClose() {
+    // A closed book's export stops with it; the file that was there stays.
+    m_export->cancel();
+    m_bookCheck->close();
     Q2->setSql(QString());
     Q2->close();
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "records/ContactRules.h"
+#include "records/Statements.h"
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class Connection;
+class ExportProgress;
 class HistoryModel;
 class QLineEdit;
 class LoadProgress;
@@ -16,6 +20,7 @@ class QPushButton;
 class QTableView;
 class RecordSet;
 class TfmViewPhone_Add;
+struct AgentSession;
 
 // "내연락처": the agent's contact book. Lists every contact, sorts by a
 // clicked column, opens the editor to add or change a contact, deletes one,
@@ -32,6 +37,8 @@ public:
 
     // The editor opened by "번호추가" and "내역수정" (created after this window).
     void setEditor(TfmViewPhone_Add* editor) { m_editor = editor; }
+    // The signed-in agent, whose code marks an own book's rows.
+    void setSession(const AgentSession* session) { m_session = session; }
 
     // Resets the sort to the record key, ascending, and reads the list.
     void FormShow();
@@ -62,6 +69,8 @@ public:
     QTableView* G2 = nullptr;
     QLabel* lbCounter1 = nullptr;
     QLineEdit* etSearch = nullptr;
+    // "엑셀 저장 중… 45%" with 취소 while the book is written.
+    ExportProgress* exportProgress() const { return m_export; }
 
 signals:
     // The current contact, for the customer panel's five fields: the number as
@@ -80,15 +89,26 @@ private:
     void requery(int recNo);
     // The list is complete (or failed: its statement is shown).
     void Listed(bool ok);
+    // The answer whether phone carries the agent's code; the list follows.
+    void BookChecked(bool ok);
+    // The book the statements work on, as the server's phone table says.
+    Statements::ContactBook book() const;
     // Runs a change beside the window; `answered` follows its answer.
     void runChange(const QString& sql, const std::function<void()>& answered);
 
     Connection* m_db;
     QString m_workDir;
     RecordSet* Q2;
+    RecordSet* m_bookCheck; // asks whether agents keep books of their own
     HistoryModel* m_model;
     TfmViewPhone_Add* m_editor = nullptr;
+    const AgentSession* m_session = nullptr;
+    // Whether the server's phone table has a ucode column, and the session
+    // the answer was read on: asked once per session, before its first list.
+    std::optional<bool> m_ownBooks;
+    std::uint64_t m_checkedSession = 0;
     LoadProgress* m_progress = nullptr;
+    ExportProgress* m_export = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
     ContactRules::Sort m_sort;
 };
