@@ -209,6 +209,13 @@ step_xlsxwriter() {
     mkdir -p "$work"
     tar -xzf "$orig" -C "$work"
     top="$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+    # Built with mingw, the library opens files through the narrow C calls,
+    # which read a UTF-8 name in the system's ANSI code page, so a workbook
+    # named in Hangul is written under a garbled name. The Windows file calls
+    # it uses with Visual C++ (UTF-8 turned into a wide name) are taken instead.
+    sed -i '/^#ifdef __MINGW32__$/{N;N;/#undef _WIN32/d}' "$top/src/packager.c" "$top/src/utility.c"
+    perl -0pi -e 's/if\(MSVC\)(\s*list\(APPEND LXW_SOURCES third_party\/minizip\/iowin32\.c\))/if(WIN32)$1/' \
+        "$top/CMakeLists.txt"
     cmake -S "$top" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" \
         -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
         -DCMAKE_INSTALL_PREFIX="$work/install" >"$work/configure.log"
@@ -236,13 +243,14 @@ step_deps() {
 
 # --- the console, the phone simulator and the tests -----------------------------
 
-# The tests that run under Wine: the unit tests, the window tests that need no
-# server, and the Windows-only code (close request, owner-only files, paths
-# with "\"). Tests that start the Linux sandbox or Linux programs run natively.
+# The tests that run under Wine: the unit tests and the Windows-only code
+# (close request, owner-only files, paths with "\", a workbook under a Hangul
+# name). Tests that start the Linux sandbox or Linux programs run natively
+# only; test_xlsx_export reads its workbooks back with Linux's Python.
 WINE_TESTS=(
     test_develop test_link_codec test_text_codec test_ini_file test_statements test_call_rules
     test_link_client test_desktop_rules test_text_message test_local_files test_contact_rules
-    test_xlsx_export test_connection_rules test_link_log test_number_past test_server_addresses
+    test_connection_rules test_link_log test_number_past test_server_addresses
     test_notice_queue test_records_store test_windows_platform
 )
 
@@ -400,21 +408,23 @@ step_wine_tests() {
     step_start "tests under Wine"
     start_xvfb
     local passed=0 failed=0 failures=() name exe log="$BUILD_DIR/wine-tests"
+    rm -rf "$log"
     mkdir -p "$log"
     wine_dll_path
-    wineserver -p 60 # one server for all the runs
+    wineserver -p 60 2>/dev/null || true # one server for all the runs (one may run already)
     for name in "${WINE_TESTS[@]}"; do
         exe="$(find "$BUILD_DIR/tests" -name "$name.exe" | head -n 1)"
         [ -n "$exe" ] || die "$name.exe was not built"
         if (cd "$(dirname "$exe")" && QT_QPA_PLATFORM=offscreen QUORVEL_SOURCE_DIR="$REPO" \
-            timeout 300 wine "$exe" >"$log/$name.log" 2>&1); then
+            timeout 300 wine "$exe" -o "$log/$name.txt,txt" >"$log/$name.log" 2>&1); then
             passed=$((passed + 1))
         else
             failed=$((failed + 1))
             failures+=("$name")
-            grep -E '^(FAIL!|   Loc|   Actual|   Expected)' "$log/$name.log" | head -n 20 >&2 || tail -n 20 "$log/$name.log" >&2
+            grep -E '^(FAIL!|   Loc|   Actual|   Expected)' "$log/$name.txt" 2>/dev/null | head -n 20 >&2 ||
+                tail -n 20 "$log/$name.log" >&2
         fi
-        log "  $name: $(grep -E '^Totals:' "$log/$name.log" || echo 'no totals (see log)')"
+        log "  $name: $(grep -E '^Totals:' "$log/$name.txt" 2>/dev/null || echo "no totals (see $log/$name.log)")"
     done
     wineserver -k 2>/dev/null || true
     log "under Wine: $passed passed, $failed failed${failures:+ (${failures[*]})}; logs in $log"

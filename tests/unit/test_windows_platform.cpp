@@ -1,8 +1,10 @@
 // The Windows-only code, run on Windows (or under Wine): the close request
 // other processes send as a window message, the settings file readable by its
-// owner only, and the local files under a working folder written with "\".
+// owner only, the local files under a working folder written with "\", and a
+// workbook saved under a Hangul name.
 #include "link/LocalFiles.h"
 #include "platform/CloseRequest.h"
+#include "records/XlsxExport.h"
 #include "support/TestPlatform.h"
 #include "util/IniFile.h"
 
@@ -10,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -157,6 +160,27 @@ private slots:
         const LocalFileRead read = LocalFiles::load(again);
         QCOMPARE(read.outcome, LocalFileRead::Read);
         QCOMPARE(read.text, QStringLiteral("웻지감자\r\n둘쨰날\r\n"));
+    }
+
+    // A workbook named in Hangul, in a folder named in Hangul, lands under
+    // exactly that name (the library's file calls must take a wide name).
+    void workbookUnderHangulName() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("상담 자료")));
+        const QString path =
+            QDir::toNativeSeparators(dir.filePath(QStringLiteral("상담 자료/연락처_웻지감자.xlsx")));
+        XlsxExport::Table table;
+        table.sheetName = QStringLiteral("연락처");
+        table.columns = {{QStringLiteral("이름"), 150, XlsxExport::Column::Kind::Text}};
+        table.rowCount = 1;
+        table.cell = [](int, int) { return QStringLiteral("둘쨰날"); };
+        QCOMPARE(XlsxExport::write(path, table), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(2), QByteArray("PK"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("상담 자료"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("연락처_웻지감자.xlsx")});
     }
 };
 
