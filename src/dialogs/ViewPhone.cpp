@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
@@ -198,7 +199,7 @@ Statements::ContactBook TfmViewPhone::book() const {
 void TfmViewPhone::Listed(bool ok) {
     // The statement itself, not the database's words; a cancel says nothing.
     if (!ok && !Q2->wasCancelled())
-        Platform::instance().showMessage(this, Q2->sql());
+        Platform::instance().showMessage(this, DbFailure::contactListFailed(Q2->sql()));
     if (ok && m_goTo > 0)
         Q2->setRecNo(qMin(m_goTo, Q2->rowCount()));
     m_goTo = 0;
@@ -345,7 +346,8 @@ void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& an
     // agent closed this one); either way the list is read again.
     m_db->run(sql, this, [this, sql, answered](bool ok) {
         if (!ok)
-            Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(), sql);
+            Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(),
+                                             DbFailure::contactChangeFailed(m_db->lastErrorNumber(), sql));
         answered();
     });
 }
