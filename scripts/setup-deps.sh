@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorvel needs to build, test and run its sandbox.
+# (The Windows build's own packages are in scripts/setup-deps-windows.sh.)
 # Idempotent: apt runs only when a package is missing.
 set -euo pipefail
 
