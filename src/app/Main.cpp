@@ -10,6 +10,8 @@
 #include "panels/HistoryBadges.h"
 #include "panels/NumberPastLine.h"
 #include "panels/TodayTally.h"
+#include "panels/CallerPopups.h"
+#include "dialogs/TodayChart.h"
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
@@ -42,11 +44,13 @@ TfmMain::~TfmMain() {
     // The windows that use the connection (dialogs and their record sets) go
     // before it, and so do the record sets of the panels; a record set left
     // over is unbound by the connection itself as it goes.
-    m_numberHistory = nullptr; // one of them
+    m_numberHistory = nullptr; // dialogs, deleted just below
+    m_todayChart = nullptr;
     qDeleteAll(findChildren<QDialog*>(Qt::FindDirectChildrenOnly));
     delete m_pastLine;
     delete m_tally;
     delete m_badges;
+    delete m_popups;
     delete m_history;
     delete m_lookups;
     delete m_c1;

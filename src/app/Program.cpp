@@ -100,5 +100,8 @@ int RunProgram(QApplication& app) {
     // Lets a demo or a screenshot show the compact size; the mode is still not stored.
     if (qEnvironmentVariable("QUORVEL_DEMO_COMPACT") == QLatin1String("1"))
         QTimer::singleShot(1500, fmMain, [fmMain] { fmMain->bnWinSizeChange->click(); });
+    // Lets a demo or a screenshot show the day's chart, as a click on the tally opens it.
+    if (qEnvironmentVariable("QUORVEL_DEMO_CHART") == QLatin1String("1"))
+        QTimer::singleShot(3000, fmMain, [fmMain] { fmMain->ShowTodayChart(); });
     return app.exec();
 }
