@@ -13,7 +13,7 @@
 using namespace Qt::StringLiterals;
 
 NumberPastLine::NumberPastLine(Connection& db, QLineEdit* numberField, QWidget* parent)
-    : QLabel(parent), m_db(db), m_field(numberField), m_records(new RecordSet(db, this)), m_typing(new QTimer(this)) {
+    : ElidedLabel(parent), m_db(db), m_field(numberField), m_records(new RecordSet(db, this)), m_typing(new QTimer(this)) {
     setObjectName(u"lbNumberPast"_s);
     setTextFormat(Qt::PlainText); // a memo is shown as written, never as markup
     setWordWrap(false);
@@ -108,5 +108,5 @@ void NumberPastLine::show(const QString& text) {
 void NumberPastLine::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !m_number.isEmpty())
         emit historyAsked(m_number);
-    QLabel::mousePressEvent(event);
+    ElidedLabel::mousePressEvent(event);
 }
