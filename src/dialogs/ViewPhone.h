@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class Connection;
 class HistoryModel;
@@ -61,6 +62,8 @@ public:
     QPushButton* pnSaveToExcel = nullptr;
     QTableView* G2 = nullptr;
     QLabel* lbCounter1 = nullptr;
+    // "검색 3건" while the search box holds text, hidden otherwise.
+    QLabel* lbSearchCount = nullptr;
     QLineEdit* etSearch = nullptr;
 
 signals:
@@ -76,12 +79,17 @@ protected:
 
 private:
     void buildLayout();
-    // Reads the list again and goes back to row `recNo` (or the last row).
-    void requery(int recNo);
+    // Reads the list again and makes the contact `id` current, or, without
+    // one (or when it is gone), goes back to row `recNo` (or the last row).
+    void requery(int recNo, qint64 id = 0);
+    // The row of the contact with record key `id`, -1 when the list has none.
+    int rowOfId(qint64 id) const;
     // The list is complete (or failed: its statement is shown).
     void Listed(bool ok);
-    // Runs a change beside the window; `answered` follows its answer.
-    void runChange(const QString& sql, const std::function<void()>& answered);
+    // Runs a change beside the window; `answered` follows its answer. An
+    // insert that went through leaves its new record key in `insertedId`.
+    void runChange(const QString& sql, const std::function<void()>& answered,
+                   const std::shared_ptr<qint64>& insertedId = nullptr);
 
     Connection* m_db;
     QString m_workDir;
@@ -90,5 +98,6 @@ private:
     TfmViewPhone_Add* m_editor = nullptr;
     LoadProgress* m_progress = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
+    qint64 m_goToId = 0; // or the contact to make current
     ContactRules::Sort m_sort;
 };

@@ -127,6 +127,14 @@ void TfmViewPhone_Add::buildLayout() {
     rows->addWidget(rowLabel(u"노트"_s, this, Qt::AlignHCenter | Qt::AlignTop), 4, 0);
     rows->addWidget(mmNote, 4, 1);
     rows->setRowStretch(4, 1);
+    lbHint = new QLabel(this);
+    lbHint->setObjectName(u"lbHint"_s);
+    lbHint->setTextFormat(Qt::PlainText);
+    QPalette grey = lbHint->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    lbHint->setPalette(grey);
+    lbHint->setFixedHeight(lbHint->fontMetrics().height() + 2);
+    rows->addWidget(lbHint, 5, 1);
     layout->addLayout(rows, 1);
 
     // The bottom bar places its two buttons itself (FormCreate).
@@ -222,6 +230,10 @@ void TfmViewPhone_Add::showGroup() {
 void TfmViewPhone_Add::FormShow() {
     m_changed.fill(false);
     bnOK->setEnabled(false);
+    // A new group typed at an earlier opening is not offered again.
+    etGrName->clear();
+    m_addedGroup.clear();
+    showHint();
     m_showGroupOnList = true;
     Query();
 }
@@ -250,6 +262,16 @@ void TfmViewPhone_Add::Listed(bool ok) {
         m_showGroupOnList = false;
         showGroup();
     }
+    // A group the agent just added becomes the chosen one, as if picked, and
+    // its name leaves the new-group box.
+    if (const QString added = std::exchange(m_addedGroup, QString()); !added.isEmpty()) {
+        const int at = cbGrName->findText(added);
+        if (at >= 0) {
+            cbGrName->setCurrentIndex(at);
+            etGrName->clear();
+            cbGrNameChange();
+        }
+    }
     if (!ok)
         ReportError(this, error);
     if (!m_groupError.isEmpty())
@@ -267,6 +289,14 @@ void TfmViewPhone_Add::inputChange(Input input) {
 void TfmViewPhone_Add::BtnEnabled() {
     bnOK->setEnabled(
         ContactRules::okEnabled(isEditMode(), etNumber->text(), etName->text(), cbGrName->currentText()));
+    showHint();
+}
+
+void TfmViewPhone_Add::showHint() {
+    const bool off = !bnOK->isEnabled() && !m_committing;
+    lbHint->setText(off ? ContactRules::missingText(isEditMode(), etNumber->text(), etName->text(),
+                                                    cbGrName->currentText())
+                        : QString());
 }
 
 void TfmViewPhone_Add::cbGrNameChange() {
@@ -309,6 +339,7 @@ void TfmViewPhone_Add::bnAddGroupClick() {
         Platform::instance().showMessage(this, refused);
         return;
     }
+    m_addedGroup = name;
     runGroupStatement(Statements::insertGroup(Statements::escaperFor(*m_db), name));
 }
 
@@ -343,6 +374,7 @@ void TfmViewPhone_Add::setCommitting(bool committing) {
     m_committing = committing;
     bnOK->setEnabled(!committing);
     bnCancel->setEnabled(!committing);
+    showHint();
 }
 
 void TfmViewPhone_Add::reject() {
