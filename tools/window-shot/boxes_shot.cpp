@@ -4,7 +4,8 @@
 //   xvfb-run -s "-screen 0 1366x768x24" build/tools/window-shot/boxes-shot OUT-PREFIX
 // with the sandbox's env sourced. Writes OUT-PREFIX-export.png (the export's
 // question over the contact book), -delete.png, -save.png (the save dialog),
-// -open.png ("파일선택") and -message.png (a plain box).
+// -open.png ("파일선택"), -message.png (a plain box) and -calendar.png (a date
+// box's calendar).
 #include "app/Program.h"
 #include "app/Translations.h"
 #include "dialogs/ViewPhone.h"
@@ -12,9 +13,12 @@
 #include "panels/CallPanel.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
+#include "widgets/Widgets.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(u"Quorvel"_s);
     ApplyConsoleFont(app);
+    UseKoreanLocale();
     if (!LoadQtKorean(app))
         qWarning("qtbase_ko.qm not found");
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"boxes"_s;
@@ -71,7 +76,19 @@ int main(int argc, char** argv) {
         Platform::instance().openFileName(&main, QDir::currentPath(), u"텍스트 파일(*.txt)"_s);
         shootModal(prefix + u"-message.png"_s);
         Platform::instance().showMessage(&main, CallPanel::linkDownText());
-        app.quit();
+        auto* date = Widgets::makeDateBox(&main, u"dpShot"_s);
+        date->setDate(QDate(2026, 12, 13));
+        date->move(60, 60);
+        date->show();
+        QTimer::singleShot(300, [date, prefix] {
+            date->setFocus();
+            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+            QApplication::sendEvent(date, &f4); // the calendar drops down
+            QTimer::singleShot(500, [prefix] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(prefix + u"-calendar.png"_s);
+                QCoreApplication::quit();
+            });
+        });
     });
     book.exec();
     return 0;
