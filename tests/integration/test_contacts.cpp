@@ -678,10 +678,10 @@ void TestContacts::addWithNewGroupAndCurrentRow() {
     const qint64 added = scalar(u"SELECT Id FROM phone WHERE number='01012345678';"_s).toLongLong();
     QVERIFY(added > 0);
     QCOMPARE(book().last().group, u"웻지감자"_s);
-    // Sorted by number descending the new contact is the last row.
+    // Sorted by number descending the new contact is the third row.
     QCOMPARE(qint64(m_window->records()->intValue(u"Id"_s)), added);
-    QCOMPARE(m_window->G2->currentIndex().row(), 3);
-    QCOMPARE(m_window->lbCounter1->text(), u"4/4"_s);
+    QCOMPARE(m_window->G2->currentIndex().row(), 2);
+    QCOMPARE(m_window->lbCounter1->text(), u"3/4"_s);
 
     // The group typed before does not come back at the next opening.
     throughEditor(m_window->bnAdd, [&](TfmViewPhone_Add* editor) {

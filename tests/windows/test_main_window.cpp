@@ -12,6 +12,7 @@
 #include "panels/NumberPastLine.h"
 #include "widgets/ElidedLabel.h"
 #include <QImage>
+#include <QLayout>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHelpEvent>
@@ -447,6 +448,7 @@ private slots:
         if (qEnvironmentVariableIsSet("QUORVEL_KEEP_SHOTS"))
             calendar->grab().save(QStringLiteral("/tmp/i26/calendar.png"));
         QCOMPARE(year->text() + u' ' + month->text(), QStringLiteral("2026년 12월"));
+        month->parentWidget()->layout()->activate();
         QVERIFY(year->x() < month->x()); // the year first, as Korean writes it
         calendar->showNextMonth();
         QCOMPARE(year->text() + u' ' + month->text(), QStringLiteral("2027년 1월"));
