@@ -2,7 +2,9 @@
 // the console's non-blocking Connection and RecordSet, doing an agent's day
 // compressed in time against a seeded company database. Prints, per kind of
 // statement, the latency at the client (p50 / p99 / max), statements per
-// second, errors, and the CPU share of the given server processes.
+// second, errors, and the CPU share and disk traffic of the given server
+// processes. The agents send what the console sends (agents/SimAgent.h); the
+// figures start after a warm-up.
 //
 //   bench_agents --agents N --seconds S --servers LIST [--spread] [options]
 //
@@ -17,6 +19,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+
+#include <limits>
 
 #include <unistd.h>
 
@@ -35,6 +39,25 @@ double cpuSeconds(qint64 pid) {
         return -1;
     const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
     return (rest.at(11).toDouble() + rest.at(12).toDouble()) / ticks;
+}
+
+// Bytes a process has read from and written to the disk so far, from /proc.
+struct DiskBytes {
+    double read = -1;
+    double written = -1;
+};
+DiskBytes diskBytes(qint64 pid) {
+    QFile file(u"/proc/%1/io"_s.arg(pid));
+    DiskBytes bytes;
+    if (!file.open(QIODevice::ReadOnly))
+        return bytes;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("read_bytes:"))
+            bytes.read = line.mid(11).trimmed().toDouble();
+        else if (line.startsWith("write_bytes:"))
+            bytes.written = line.mid(12).trimmed().toDouble();
+    }
+    return bytes;
 }
 
 QStringList rotations(const QString& list, bool spread) {
@@ -60,8 +83,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption thinkOpt(u"think-ms"_s, u"mean think time between actions"_s, u"MS"_s, u"3000"_s);
     const QCommandLineOption bookOpt(u"book-every"_s, u"mean seconds between two contact-book openings of an agent (0: never)"_s,
                                      u"S"_s, u"600"_s);
-    const QCommandLineOption slotsOpt(u"book-slots"_s, u"contact books loading at once in this process"_s, u"K"_s,
-                                      u"8"_s);
+    const QCommandLineOption warmupOpt(u"warmup"_s, u"seconds of load before the figures start"_s, u"S"_s, u"60"_s);
+    const QCommandLineOption lookupOpt(u"lookup-connection"_s,
+                                       u"the console's own lookups on a second connection per agent"_s);
     const QCommandLineOption seedOpt(u"seed"_s, u"seed of the think times and choices"_s, u"N"_s, u"20"_s);
     const QCommandLineOption rampOpt(u"ramp"_s, u"seconds over which the agents sign in"_s, u"S"_s, u"10"_s);
     const QCommandLineOption pidOpt(u"server-pid"_s, u"server processes to measure (comma-separated)"_s, u"PIDS"_s);
@@ -69,8 +93,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption relayOpt(u"phone-connections"_s, u"connections of the phone side"_s, u"K"_s, u"0"_s);
     const QCommandLineOption timelineOpt(u"timeline"_s, u"print statements per second in windows of this many s"_s,
                                          u"S"_s, u"0"_s);
-    parser.addOptions({agentsOpt, secondsOpt, serversOpt, spreadOpt, thinkOpt, bookOpt, slotsOpt, seedOpt, rampOpt,
-                       pidOpt, tagOpt, relayOpt, timelineOpt});
+    parser.addOptions({agentsOpt, secondsOpt, serversOpt, spreadOpt, thinkOpt, bookOpt, warmupOpt, lookupOpt, seedOpt,
+                       rampOpt, pidOpt, tagOpt, relayOpt, timelineOpt});
     parser.process(app);
     if (!parser.isSet(serversOpt)) {
         qCritical("--servers is required");
@@ -79,6 +103,7 @@ int main(int argc, char** argv) {
     const int agents = parser.value(agentsOpt).toInt();
     const double seconds = parser.value(secondsOpt).toDouble();
     const int rampMs = static_cast<int>(parser.value(rampOpt).toDouble() * 1000);
+    const qint64 warmupMs = static_cast<qint64>(parser.value(warmupOpt).toDouble() * 1000);
     const QStringList lists = rotations(parser.value(serversOpt), parser.isSet(spreadOpt));
     int relays = parser.value(relayOpt).toInt();
     if (relays <= 0)
@@ -86,9 +111,10 @@ int main(int argc, char** argv) {
 
     LoadStats stats;
     PhoneSide phone(lists, relays, stats);
-    BookGate books(parser.value(slotsOpt).toInt());
     std::vector<std::unique_ptr<SimAgent>> crowd;
-    const qint64 stopAt = rampMs + static_cast<qint64>(seconds * 1000);
+    // Once the phone side is connected the sign-ins ramp up, the warm-up runs,
+    // then `seconds` of measured load; no agent starts an action after that.
+    qint64 stopAt = std::numeric_limits<qint64>::max() / 2;
     for (int i = 1; i <= agents; ++i) {
         AgentSetup setup;
         setup.index = i;
@@ -96,30 +122,42 @@ int main(int argc, char** argv) {
         setup.seed = parser.value(seedOpt).toUInt() * 100003u + static_cast<quint32>(i);
         setup.thinkMeanMs = parser.value(thinkOpt).toDouble();
         setup.bookEveryMs = parser.value(bookOpt).toDouble() * 1000;
-        setup.stopAt = stopAt;
         setup.runTag = parser.value(tagOpt);
-        crowd.push_back(std::make_unique<SimAgent>(setup, stats, phone, books));
+        setup.lookupConnection = parser.isSet(lookupOpt);
+        crowd.push_back(std::make_unique<SimAgent>(setup, stats, phone));
     }
 
     QList<qint64> pids;
     for (const QString& p : parser.value(pidOpt).split(u',', Qt::SkipEmptyParts))
         pids.append(p.toLongLong());
     QList<double> cpuStart, cpuAtStop;
+    QList<DiskBytes> ioStart, ioAtStop;
     qint64 measuredFrom = 0;
-    const double selfStart = cpuSeconds(getpid());
+    double selfStart = 0;
 
     phone.openAll([&](bool ok) {
         if (!ok)
             qWarning("the phone side could not connect everywhere");
-        measuredFrom = stats.now();
-        for (const qint64 pid : std::as_const(pids))
-            cpuStart.append(cpuSeconds(pid));
+        const qint64 opened = stats.now();
+        measuredFrom = opened + rampMs + warmupMs;
+        stopAt = measuredFrom + static_cast<qint64>(seconds * 1000);
+        stats.measureFrom(measuredFrom);
         for (int i = 0; i < agents; ++i)
-            crowd[static_cast<std::size_t>(i)]->start(agents > 1 ? rampMs * i / agents : 0);
-        // The servers' CPU while the agents work, apart from the last answers after it.
-        QTimer::singleShot(static_cast<int>(stopAt - measuredFrom), &app, [&] {
-            for (const qint64 pid : std::as_const(pids))
+            crowd[static_cast<std::size_t>(i)]->start(agents > 1 ? rampMs * i / agents : 0, stopAt);
+        // The servers' CPU and disk once the warm-up is over, while the agents
+        // work, apart from the last answers after it.
+        QTimer::singleShot(static_cast<int>(measuredFrom - opened), &app, [&] {
+            selfStart = cpuSeconds(getpid());
+            for (const qint64 pid : std::as_const(pids)) {
+                cpuStart.append(cpuSeconds(pid));
+                ioStart.append(diskBytes(pid));
+            }
+        });
+        QTimer::singleShot(static_cast<int>(stopAt - opened), &app, [&] {
+            for (const qint64 pid : std::as_const(pids)) {
                 cpuAtStop.append(cpuSeconds(pid));
+                ioAtStop.append(diskBytes(pid));
+            }
         });
     });
 
@@ -140,8 +178,11 @@ int main(int argc, char** argv) {
     const double elapsed = static_cast<double>(stats.now() - measuredFrom) / 1000.0;
     QTextStream out(stdout);
     out << "agents: " << agents << ", servers: " << parser.value(serversOpt) << (parser.isSet(spreadOpt) ? " (spread)" : "")
-        << ", think " << parser.value(thinkOpt) << " ms, contact book every " << parser.value(bookOpt)
-        << " s, phone-side connections: " << relays << ", seed " << parser.value(seedOpt) << "\n\n";
+        << ", think time exponential with mean " << parser.value(thinkOpt) << " ms, contact book every "
+        << parser.value(bookOpt) << " s on average, lookups on "
+        << (parser.isSet(lookupOpt) ? "a second connection" : "the records connection")
+        << ", phone-side connections: " << relays << ", seed " << parser.value(seedOpt) << ", warm-up "
+        << parser.value(warmupOpt) << " s, measured " << QString::number(wall, 'f', 0) << " s\n\n";
     out << stats.report(wall) << "\n";
     for (int i = 0; i < pids.size(); ++i) {
         const double end = cpuSeconds(pids.at(i));
@@ -154,6 +195,11 @@ int main(int argc, char** argv) {
         if (end >= 0 && cpuStart.value(i) >= 0)
             out << ", " << QString::number((end - cpuStart.at(i)) / elapsed * 100, 'f', 0)
                 << " with the last answers";
+        const DiskBytes from = ioStart.value(i), to = ioAtStop.value(i);
+        if (from.read >= 0 && to.read >= 0)
+            out << "; disk read " << QString::number((to.read - from.read) / wall / 1024, 'f', 0) << " KiB/s, written "
+                << QString::number((to.written - from.written) / wall / 1024, 'f', 0)
+                << " KiB/s while the agents worked";
         out << "\n";
     }
     out << "driver CPU: " << QString::number((cpuSeconds(getpid()) - selfStart) / elapsed * 100, 'f', 0)
@@ -167,8 +213,10 @@ int main(int argc, char** argv) {
         << "; ring ok " << phone.okRows(u"ring"_s) << " failed " << phone.failedRows(u"ring"_s) << "; sms ok "
         << phone.okRows(u"sms"_s) << " failed " << phone.failedRows(u"sms"_s) << "; phone ok " << bookOk
         << " failed " << bookFailed << "\n";
-    out << "rows: called " << phone.okRows(u"called"_s) << " " << phone.failedRows(u"called"_s) << " phone " << bookOk
-        << " " << bookFailed << "\n";
+    // For the run script's row check: table, changes seen to succeed, changes that failed.
+    out << "rows: called " << phone.okRows(u"called"_s) << " " << phone.failedRows(u"called"_s) << " ring "
+        << phone.okRows(u"ring"_s) << " " << phone.failedRows(u"ring"_s) << " sms " << phone.okRows(u"sms"_s) << " "
+        << phone.failedRows(u"sms"_s) << " phone " << bookOk << " " << bookFailed << "\n";
     const int window = parser.value(timelineOpt).toInt();
     if (window > 0)
         out << "\n" << stats.timeline(window * 1000);

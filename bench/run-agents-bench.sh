@@ -15,10 +15,21 @@
 #                         the sandbox's directory server)
 #   QUORVEL_KILL_NODE     with a cluster: SIGKILL this node (1..3) QUORVEL_KILL_AFTER
 #                         seconds (default 30) into the run, and start it again at the end
+#   QUORVEL_BENCH_BOOK    shared: phone without ucode (one book for the company);
+#                         per-agent: phone with ucode and its index, each seeded contact
+#                         given to one agent (default: the table as it is)
+#   QUORVEL_BENCH_DURABLE 1 (default): the single server runs as a production server does,
+#                         every commit flushed (innodb_flush_log_at_trx_commit=1) and the
+#                         binary log on and synced (sync_binlog=1); it is restarted so when it
+#                         is not. 0: the sandbox's lazy flushing, no binary log
+#   QUORVEL_BENCH_COLD    1: the single server is restarted with its buffer pool empty (not
+#                         loaded from the last dump) right before the run
 #   QUORVEL_BUILD_DIR     build folder (default build-bench, Release); with
 #   QUORVEL_BENCH_NO_BUILD=1 the driver already built there is used as it is
-# At the end the rows the run wrote are counted in the database: every change the
-# driver saw succeed is there once, none twice.
+# bench_agents options: --warmup S (default 60) before the figures start, --think-ms,
+# --book-every, --lookup-connection, --seed (bench_agents --help).
+# At the end the rows the run wrote are counted in the database, table by table, on every
+# server: every change the driver saw succeed is there once, none twice.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -31,6 +42,17 @@ MINUTES="$2"
 shift 2
 BUILD_DIR="${QUORVEL_BUILD_DIR:-build-bench}"
 INDEXES="${QUORVEL_BENCH_INDEXES:-on}"
+DURABLE="${QUORVEL_BENCH_DURABLE:-1}"
+REPO="$PWD"
+TOOL=run-agents-bench
+START_TIMEOUT=300 # a server loading or recovering a large data set
+STOP_TIMEOUT=300
+die() {
+    echo "$TOOL: $*" >&2
+    exit 1
+}
+# shellcheck source=scripts/mariadb-lib.sh
+source scripts/mariadb-lib.sh
 
 if [ -z "${QUORVEL_BENCH_NO_BUILD:-}" ]; then
     bash scripts/setup-deps.sh
@@ -93,10 +115,38 @@ else
     ALL_SOCKETS=("$COMPANY_SOCKET")
 fi
 
+# The single server restarted with the run's settings: durable commits, a
+# buffer pool that holds the data set, and (cold) nothing loaded into it.
+if [ -z "${QUORVEL_GALERA_DIR:-}" ]; then
+    flushing="$(root_sql "$COMPANY_SOCKET" -N -B -e "SELECT CONCAT(@@innodb_flush_log_at_trx_commit, @@log_bin);")"
+    want=02
+    [ "$DURABLE" = 1 ] && want=11
+    if [ "$flushing" != "$want" ] || [ "${QUORVEL_BENCH_COLD:-0}" = 1 ]; then
+        options=(--innodb-buffer-pool-size=2G --innodb-log-file-size=1G --max-connections=$((AGENTS * 2 + 200)))
+        if [ "$DURABLE" = 1 ]; then
+            options+=(--innodb-flush-log-at-trx-commit=1 --log-bin=company-bin --server-id=1 --sync-binlog=1)
+        fi
+        [ "${QUORVEL_BENCH_COLD:-0}" = 1 ] && options+=(--innodb-buffer-pool-load-at-startup=OFF)
+        echo "$TOOL: restarting the company server: ${options[*]}"
+        stop_server "$QUORVEL_SANDBOX_DIR/company"
+        launch "$QUORVEL_SANDBOX_DIR/company" "$QUORVEL_DB_PORT" "${options[@]}" || die "the company server did not start again"
+        PIDS="$(tr -dc '0-9' <"$QUORVEL_SANDBOX_DIR/company/mariadbd.pid")"
+    fi
+fi
 for s in "${ALL_SOCKETS[@]}"; do
-    root_sql "$s" -e "SET GLOBAL max_connections = $((AGENTS + 200));"
+    root_sql "$s" -e "SET GLOBAL max_connections = $((AGENTS * 2 + 200));"
 done
 bash bench/seed-company.sh --socket "$COMPANY_SOCKET" --indexes "$INDEXES"
+[ -z "${QUORVEL_BENCH_BOOK:-}" ] || bash bench/seed-company.sh --socket "$COMPANY_SOCKET" --book "$QUORVEL_BENCH_BOOK"
+echo "$TOOL: server: $(root_sql "$COMPANY_SOCKET" -N -B -e "SELECT CONCAT('flush at commit ', @@innodb_flush_log_at_trx_commit,
+    ', binary log ', IF(@@log_bin, CONCAT('on, sync_binlog ', @@sync_binlog), 'off'), ', buffer pool ',
+    @@innodb_buffer_pool_size DIV 1048576, ' MiB, ', (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS
+    WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_PAGES_DATA'), ' pages in it, phone ',
+    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'zarndata' AND TABLE_NAME = 'phone'
+        AND COLUMN_NAME = 'ucode'), 'with ucode (a book per agent)', 'without ucode (one shared book)'));")"
+# The incoming rows carry no tag: the run's rows are those above the largest Id before it.
+read -r RING_BEFORE SMS_BEFORE < <(root_sql "$COMPANY_SOCKET" -N -B zarndata -e \
+    "SELECT (SELECT COALESCE(MAX(Id), 0) FROM ring), (SELECT COALESCE(MAX(Id), 0) FROM sms);")
 
 TAG="ld$(date +%s)"
 if [ -n "${QUORVEL_KILL_NODE:-}" ]; then
@@ -115,22 +165,38 @@ fi
 echo "run-agents-bench: $AGENTS agents, $MINUTES min, indexes $INDEXES, servers $SERVERS, run $TAG"
 echo "run-agents-bench: load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 rc=0
+OUT="$(mktemp /tmp/quorvel-agents-out.XXXXXX)"
 "$BUILD_DIR/bench/bench_agents" --agents "$AGENTS" --seconds "$(awk -v m="$MINUTES" 'BEGIN { print m * 60 }')" --servers "$SERVERS" \
-    "${SPREAD[@]}" --server-pid "$PIDS" --run-tag "$TAG" "$@" || rc=$?
+    "${SPREAD[@]}" --server-pid "$PIDS" --run-tag "$TAG" "$@" | tee "$OUT" || rc=$?
 echo "run-agents-bench: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 KILLER=""
 
-# Every change is in the database once: rows written by this run, and any twice.
-check_sql="SELECT 'called rows', COUNT(*) FROM called WHERE recfile LIKE '${TAG}\\_%'
-  UNION ALL SELECT 'called twice', COUNT(*) FROM (SELECT recfile FROM called WHERE recfile LIKE '${TAG}\\_%'
-                                                 GROUP BY recfile HAVING COUNT(*) > 1) d
-  UNION ALL SELECT 'phone rows', COUNT(*) FROM phone WHERE note LIKE '${TAG}\\_%'
-  UNION ALL SELECT 'phone twice', COUNT(*) FROM (SELECT note FROM phone WHERE note LIKE '${TAG}\\_%'
-                                                GROUP BY note HAVING COUNT(*) > 1) d;"
+# Every change is in the database once: the rows this run wrote, table by table,
+# against the changes the driver saw succeed (and fail), and any row twice.
+check_sql="SELECT 'called', COUNT(*), COUNT(*) - COUNT(DISTINCT recfile) FROM called WHERE recfile LIKE '${TAG}\\_%'
+  UNION ALL SELECT 'ring', COUNT(*), COUNT(*) - COUNT(DISTINCT number) FROM ring WHERE Id > $RING_BEFORE
+  UNION ALL SELECT 'sms', COUNT(*), COUNT(*) - COUNT(DISTINCT number) FROM sms WHERE Id > $SMS_BEFORE
+     AND content LIKE '${TAG} %'
+  UNION ALL SELECT 'phone', COUNT(*), COUNT(*) - COUNT(DISTINCT note) FROM phone WHERE note LIKE '${TAG}\\_%';"
+seen="$(grep '^rows:' "$OUT" | tail -1)"
+rm -f "$OUT"
 for s in "${ALL_SOCKETS[@]}"; do
-    if root_sql "$s" -N -B zarndata -e "$check_sql" >/tmp/quorvel-agents-check.$$ 2>/dev/null; then
-        echo "run-agents-bench: in the database ($s): $(tr '\t\n' ': ' </tmp/quorvel-agents-check.$$)"
+    if ! root_sql "$s" -N -B zarndata -e "$check_sql" >/tmp/quorvel-agents-check.$$ 2>/dev/null; then
+        echo "run-agents-bench: row check ($s): the server did not answer"
+        rc=1
+        continue
     fi
+    while read -r table stored twice; do
+        ok="$(awk -v t="$table" '{ for (i = 2; i < NF; i += 3) if ($i == t) print $(i + 1) }' <<<"$seen")"
+        failed="$(awk -v t="$table" '{ for (i = 2; i < NF; i += 3) if ($i == t) print $(i + 2) }' <<<"$seen")"
+        verdict=ok
+        if [ "$twice" != 0 ] || [ "$stored" -lt "${ok:-0}" ] || [ "$stored" -gt $((${ok:-0} + ${failed:-0})) ]; then
+            verdict=WRONG
+            rc=1
+        fi
+        echo "run-agents-bench: row check ($s): $table: ${ok:-?} changes succeeded, ${failed:-?} failed;" \
+            "$stored rows in the database, $twice twice: $verdict"
+    done </tmp/quorvel-agents-check.$$
 done
 rm -f /tmp/quorvel-agents-check.$$
 

@@ -15,6 +15,10 @@
 #   --indexes on|off         only switches the secondary indexes of the history tables
 #                            (on: as db/company.sql recommends; off: primary keys only)
 #                            on a seeded database, and seeds nothing
+#   --book shared|per-agent  only switches the contact book on a seeded database, and
+#                            seeds nothing: per-agent adds phone.ucode with its index (as
+#                            db/company.sql describes) and gives contact n to agent
+#                            1 + (n - 1) mod agents; shared drops the column again
 #
 # Sign-ins: agentNNNN / pwNNNN (NNNN = 0001..), company S900, user code GNNNN.
 # Everything is computed on the server from the row number (INSERT ... SELECT from
@@ -37,6 +41,7 @@ CONTACTS=1000
 SOCK=""
 DIRSOCK=""
 INDEXES=""
+BOOK=""
 CHUNK=1000000
 
 die() {
@@ -67,6 +72,7 @@ while [ $# -gt 0 ]; do
     --socket) SOCK="$2" ;;
     --directory-socket) DIRSOCK="$2" ;;
     --indexes) INDEXES="$2" ;;
+    --book) BOOK="$2" ;;
     *) usage ;;
     esac
     shift 2
@@ -107,6 +113,22 @@ SQL
     *) die "--indexes takes on or off" ;;
     esac
 }
+
+if [ -n "$BOOK" ]; then
+    case "$BOOK" in
+    per-agent)
+        sql zarndata <<SQL
+ALTER TABLE phone ADD COLUMN IF NOT EXISTS ucode VARCHAR(20) NOT NULL DEFAULT '' AFTER Id,
+                  ADD KEY IF NOT EXISTS ix_phone_ucode_id (ucode, Id);
+UPDATE phone SET ucode = CONCAT('G', LPAD(1 + MOD(Id - 1, $AGENTS), 4, '0')) WHERE ucode = '';
+SQL
+        ;;
+    shared) sql zarndata -e "ALTER TABLE phone DROP KEY IF EXISTS ix_phone_ucode_id, DROP COLUMN IF EXISTS ucode;" ;;
+    *) die "--book takes shared or per-agent" ;;
+    esac
+    echo "seed-company: contact book $BOOK"
+    exit 0
+fi
 
 if [ -n "$INDEXES" ]; then
     set_indexes "$INDEXES"

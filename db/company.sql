@@ -68,6 +68,34 @@ CREATE TABLE IF NOT EXISTS phone (
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=euckr;
 
+-- A contact book per agent (optional). Without a ucode column every agent
+-- reads and writes this one shared table. A site whose agents keep their own
+-- contacts adds the agent's code with an index, and the consoles then list,
+-- add, change and delete only the rows of the signed-in agent (each console
+-- looks for the column once per database session):
+--
+--   ALTER TABLE phone ADD COLUMN ucode VARCHAR(20) NOT NULL DEFAULT '' AFTER Id,
+--                     ADD KEY ix_phone_ucode_id (ucode, Id);
+--
+-- The existing contacts have no owner yet (ucode ''), and no console shows
+-- them. Give each one to the agent who called its number last:
+--
+--   UPDATE phone P SET ucode = (SELECT C.ucode FROM called C WHERE C.number = P.number
+--                               ORDER BY C.Id DESC LIMIT 1)
+--    WHERE P.ucode = '' AND EXISTS (SELECT 1 FROM called C WHERE C.number = P.number);
+--
+-- and what is left either to one agent (UPDATE phone SET ucode = 'G0001' WHERE
+-- ucode = '';) or to every agent who has calls, as a copy each:
+--
+--   INSERT INTO phone (ucode, number, name, grName, address, note)
+--   SELECT A.ucode, P.number, P.name, P.grName, P.address, P.note
+--     FROM phone P JOIN (SELECT DISTINCT ucode FROM called WHERE ucode <> '') A
+--    WHERE P.ucode = '';
+--   DELETE FROM phone WHERE ucode = '';
+--
+-- Consoles still on a session opened before the ALTER write new contacts with
+-- ucode ''; run the fill again once every console has signed in anew.
+
 -- Contact groups. A name may repeat; deleting a group deletes every row of it.
 CREATE TABLE IF NOT EXISTS grPhone (
     grname VARCHAR(50) NOT NULL,

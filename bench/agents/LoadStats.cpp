@@ -42,12 +42,14 @@ QString LoadStats::report(double seconds) const {
         const auto it = m_latencies.find(kind);
         const std::vector<double> values = it == m_latencies.end() ? std::vector<double>{} : it->second;
         const auto failures = m_failures.find(kind);
-        total += values.size();
+        const bool warmUp = kind.endsWith(QStringLiteral(" (warm-up)"));
+        if (!warmUp)
+            total += values.size();
         const double maximum = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
         out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
                    .arg(kind)
                    .arg(values.size())
-                   .arg(static_cast<double>(values.size()) / seconds, 0, 'f', 1)
+                   .arg(warmUp ? QStringLiteral("-") : QString::number(static_cast<double>(values.size()) / seconds, 'f', 1))
                    .arg(percentile(values, 50), 0, 'f', 1)
                    .arg(percentile(values, 99), 0, 'f', 1)
                    .arg(maximum, 0, 'f', 1)

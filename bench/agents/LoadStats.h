@@ -16,7 +16,12 @@ public:
 
     qint64 now() const { return m_clock.elapsed(); }
     double preciseMs() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
-    void succeeded(const QString& kind, double ms) { m_latencies[kind].push_back(ms); }
+    // Statements that end before `ms` of the run (the sign-ins and the
+    // warm-up) are booked apart, as "(warm-up)" kinds; failures always count.
+    void measureFrom(qint64 ms) { m_measureFrom = ms; }
+    void succeeded(const QString& kind, double ms) {
+        m_latencies[now() >= m_measureFrom ? kind : kind + QStringLiteral(" (warm-up)")].push_back(ms);
+    }
     void failed(const QString& kind, const QString& error);
     void cutOff(double ms);
     // Something seen that is neither a latency nor an error.
@@ -34,6 +39,7 @@ public:
 
 private:
     QElapsedTimer m_clock;
+    qint64 m_measureFrom = 0;
     std::map<QString, std::vector<double>> m_latencies;
     std::map<QString, int> m_failures;
     std::map<QString, int> m_counts;

@@ -91,6 +91,7 @@ int RunProgram(QApplication& app) {
     auto* fmViewPhone = new TfmViewPhone(fmMain->C1(), session.CurDir, fmMain);
     auto* fmViewPhone_Add = new TfmViewPhone_Add(fmMain->C1(), fmMain);
     fmViewPhone->setEditor(fmViewPhone_Add);
+    fmViewPhone->setSession(&session);
     fmMain->setViewPhone(fmViewPhone);
     CloseRequest::install(fmMain);
     // The program ends with its main window, whatever other window (a box

@@ -10,6 +10,7 @@
 #include "dialogs/ViewPhone_Add.h"
 #include "records/XlsxExport.h"
 #include "records/ContactSearch.h"
+#include "util/AgentSession.h"
 #include "widgets/LoadProgress.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ public:
 
 TfmViewPhone::TfmViewPhone(Connection& db, QString workDir, QWidget* parent)
     : QDialog(parent), m_db(&db), m_workDir(std::move(workDir)), Q2(new RecordSet(db, this)),
+      m_bookCheck(new RecordSet(db, this)),
       m_model(new HistoryModel(*Q2, HistoryGrid::phoneColumns(), Q2)) {
     buildLayout();
 }
@@ -146,6 +148,7 @@ void TfmViewPhone::buildLayout() {
     connect(etSearch, &QLineEdit::textChanged, this, &TfmViewPhone::etSearchChange);
     connect(Q2, &RecordSet::changed, this, &TfmViewPhone::S2DataChange);
     connect(Q2, &RecordSet::completed, this, &TfmViewPhone::Listed);
+    connect(m_bookCheck, &RecordSet::completed, this, &TfmViewPhone::BookChecked);
     connect(Q2, &RecordSet::currentChanged, this, &TfmViewPhone::S2DataChange);
     connect(bnAdd, &QPushButton::clicked, this, &TfmViewPhone::bnAddClick);
     connect(bnEdit, &QPushButton::clicked, this, &TfmViewPhone::bnEditClick);
@@ -173,10 +176,40 @@ void TfmViewPhone::FormShow() {
 }
 
 void TfmViewPhone::Query() {
+    // Whose book to read is asked of the server once per session, from its
+    // catalogue (never by trying a statement and seeing it fail).
+    if (!m_ownBooks || m_checkedSession != m_db->sessionNumber()) {
+        m_bookCheck->setSql(Statements::phoneOwnerColumn());
+        m_bookCheck->load();
+        S2DataChange();
+        return;
+    }
     // The list arrives beside the window; Listed() follows.
-    Q2->setSql(Statements::phoneList(m_sort.key, m_sort.direction));
+    Q2->setSql(Statements::phoneList(m_sort.key, m_sort.direction, book()));
     Q2->load();
     S2DataChange();
+}
+
+void TfmViewPhone::BookChecked(bool ok) {
+    if (!ok) {
+        // As a failed list: its statement is shown and the book stays empty.
+        if (!m_bookCheck->wasCancelled())
+            Platform::instance().showMessage(this, m_bookCheck->sql());
+        m_bookCheck->close();
+        m_goTo = 0;
+        S2DataChange();
+        return;
+    }
+    m_ownBooks = m_bookCheck->rowCount() == 1 && m_bookCheck->intValue(0, 0) > 0;
+    m_checkedSession = m_db->sessionNumber();
+    m_bookCheck->close();
+    Query();
+}
+
+Statements::ContactBook TfmViewPhone::book() const {
+    if (!m_ownBooks.value_or(false))
+        return {};
+    return Statements::ContactBook::own(Statements::escaperFor(*m_db), m_session ? m_session->MyUCode : QString());
 }
 
 void TfmViewPhone::Listed(bool ok) {
@@ -290,7 +323,8 @@ void TfmViewPhone::bnAddClick() {
     // The new contact's record key, once the insert is answered.
     const auto added = std::make_shared<qint64>(0);
     m_editor->commit = [this, added](const std::function<void()>& answered) {
-        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact()), answered, added);
+        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact(), book()), answered,
+                  added);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
@@ -309,7 +343,7 @@ void TfmViewPhone::bnEditClick() {
                           Q2->value(u"address"_s), Q2->value(u"note"_s)});
     m_editor->commit = [this, id](const std::function<void()>& answered) {
         const std::optional<QString> update =
-            Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes());
+            Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes(), book());
         if (update)
             runChange(*update, answered);
         else
@@ -329,7 +363,7 @@ void TfmViewPhone::bnDeleteClick() {
     const QString question = u"정말로 전화번호[%1]를 삭제하시겠습니까?"_s.arg(Q2->value(u"number"_s));
     if (!Platform::instance().confirm(this, question))
         return;
-    runChange(Statements::deletePhone(id), [this, at] { requery(at); });
+    runChange(Statements::deletePhone(id, book()), [this, at] { requery(at); });
 }
 
 void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered,
@@ -388,6 +422,7 @@ void TfmViewPhone::hideEvent(QHideEvent* event) {
 }
 
 void TfmViewPhone::FormClose() {
+    m_bookCheck->close();
     Q2->setSql(QString());
     Q2->close();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "records/ContactRules.h"
+#include "records/Statements.h"
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Connection;
 class HistoryModel;
@@ -17,6 +20,7 @@ class QPushButton;
 class QTableView;
 class RecordSet;
 class TfmViewPhone_Add;
+struct AgentSession;
 
 // "내연락처": the agent's contact book. Lists every contact, sorts by a
 // clicked column, opens the editor to add or change a contact, deletes one,
@@ -33,6 +37,8 @@ public:
 
     // The editor opened by "번호추가" and "내역수정" (created after this window).
     void setEditor(TfmViewPhone_Add* editor) { m_editor = editor; }
+    // The signed-in agent, whose code marks an own book's rows.
+    void setSession(const AgentSession* session) { m_session = session; }
 
     // Resets the sort to the record key, ascending, and reads the list.
     void FormShow();
@@ -86,6 +92,10 @@ private:
     int rowOfId(qint64 id) const;
     // The list is complete (or failed: its statement is shown).
     void Listed(bool ok);
+    // The answer whether phone carries the agent's code; the list follows.
+    void BookChecked(bool ok);
+    // The book the statements work on, as the server's phone table says.
+    Statements::ContactBook book() const;
     // Runs a change beside the window; `answered` follows its answer. An
     // insert that went through leaves its new record key in `insertedId`.
     void runChange(const QString& sql, const std::function<void()>& answered,
@@ -94,8 +104,14 @@ private:
     Connection* m_db;
     QString m_workDir;
     RecordSet* Q2;
+    RecordSet* m_bookCheck; // asks whether agents keep books of their own
     HistoryModel* m_model;
     TfmViewPhone_Add* m_editor = nullptr;
+    const AgentSession* m_session = nullptr;
+    // Whether the server's phone table has a ucode column, and the session
+    // the answer was read on: asked once per session, before its first list.
+    std::optional<bool> m_ownBooks;
+    std::uint64_t m_checkedSession = 0;
     LoadProgress* m_progress = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
     qint64 m_goToId = 0; // or the contact to make current

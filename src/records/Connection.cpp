@@ -139,6 +139,7 @@ bool Connection::connect() {
         m_sessionHost = address.host;
         m_sessionPort = address.port;
         m_mysql = mysql;
+        ++m_sessionNumber;
         return true;
     }
     return false;

@@ -101,6 +101,9 @@ public:
     // is not repeated; its answer is not waited for) and the queued ones fail.
     void close();
     bool isOpen() const { return m_mysql != nullptr; }
+    // Counts the sessions opened so far: it changes with every connect and
+    // reconnect, so a fact read from the server can be tied to its session.
+    std::uint64_t sessionNumber() const { return m_sessionNumber; }
 
     // Statements run again after every reconnect, in order (session settings).
     void setSessionStatements(const QStringList& statements) { m_sessionStatements = statements; }
@@ -184,6 +187,7 @@ private:
     int m_lastGoodAddress = -1;   // position in the address list of the last connect that worked
     QString m_sessionHost;        // where the open session is (a KILL must go to the same server)
     int m_sessionPort = 0;
+    std::uint64_t m_sessionNumber = 0;
     QStringList m_sessionStatements;
     QString m_lastError;
     unsigned int m_lastErrno = 0;

@@ -231,6 +231,7 @@ void Connection::connectAttempt(std::vector<int> order, std::size_t at, Done the
             m_sessionHost = address.host;
             m_sessionPort = address.port;
             m_mysql = mysql;
+            ++m_sessionNumber;
             then(true);
         });
 }

@@ -123,20 +123,41 @@ std::optional<QString> updateCalled(const Escape& escape, int id, int chosenResu
     return u"UPDATE called SET "_s + *list + u" WHERE Id="_s + QString::number(id) + u';';
 }
 
-QString phoneList(const QString& sortKey, const QString& sortDirection) {
-    const QString filter; // the list is never filtered
+ContactBook ContactBook::own(const Escape& escape, const QString& ucode) {
+    ContactBook book;
+    book.m_quotedUCode = quoted(escape, ucode);
+    return book;
+}
+
+QString phoneList(const QString& sortKey, const QString& sortDirection, const ContactBook& book) {
+    // The shared book is never filtered; an own book keeps the agent's rows.
+    const QString filter = book.isOwn() ? u"WHERE ucode="_s + book.quotedUCode() + u' ' : QString();
     return u"SELECT * FROM phone "_s + filter + u"ORDER BY "_s + sortColumn(sortKey) + u' ' +
            ::sortDirection(sortDirection) + u';';
 }
 
-QString insertPhone(const Escape& escape, const Contact& contact) {
-    return u"INSERT INTO phone (number,grName,name,address,note) VALUES ("_s +
-           quoted(escape, contact.number) + u',' + quoted(escape, contact.grName) + u',' +
-           quoted(escape, contact.name) + u',' + quoted(escape, contact.address) + u',' +
-           quoted(escape, contact.note) + u");"_s;
+QString insertPhone(const Escape& escape, const Contact& contact, const ContactBook& book) {
+    const QString values = quoted(escape, contact.number) + u',' + quoted(escape, contact.grName) + u',' +
+                           quoted(escape, contact.name) + u',' + quoted(escape, contact.address) + u',' +
+                           quoted(escape, contact.note);
+    if (book.isOwn())
+        return u"INSERT INTO phone (number,grName,name,address,note,ucode) VALUES ("_s + values + u',' +
+               book.quotedUCode() + u");"_s;
+    return u"INSERT INTO phone (number,grName,name,address,note) VALUES ("_s + values + u");"_s;
 }
 
-std::optional<QString> updatePhone(const Escape& escape, int id, const ContactChanges& changes) {
+namespace {
+// "Id=N", and in an own book only the agent's row of that key.
+QString contactKey(int id, const ContactBook& book) {
+    QString key = u"Id="_s + QString::number(id);
+    if (book.isOwn())
+        key += u" AND ucode="_s + book.quotedUCode();
+    return key;
+}
+} // namespace
+
+std::optional<QString> updatePhone(const Escape& escape, int id, const ContactChanges& changes,
+                                   const ContactBook& book) {
     QString pieces;
     const auto add = [&](const char* column, const std::optional<QString>& value) {
         if (value)
@@ -150,11 +171,16 @@ std::optional<QString> updatePhone(const Escape& escape, int id, const ContactCh
     const std::optional<QString> list = setList(pieces);
     if (!list)
         return std::nullopt;
-    return u"UPDATE phone SET "_s + *list + u" WHERE Id="_s + QString::number(id) + u';';
+    return u"UPDATE phone SET "_s + *list + u" WHERE "_s + contactKey(id, book) + u';';
 }
 
-QString deletePhone(int id) {
-    return u"DELETE FROM phone WHERE Id="_s + QString::number(id) + u';';
+QString deletePhone(int id, const ContactBook& book) {
+    return u"DELETE FROM phone WHERE "_s + contactKey(id, book) + u';';
+}
+
+QString phoneOwnerColumn() {
+    return u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
+           u"AND TABLE_NAME='phone' AND COLUMN_NAME='ucode';"_s;
 }
 
 QString groupList() {

@@ -59,10 +59,31 @@ struct ContactChanges {
     std::optional<QString> note;
 };
 
-QString phoneList(const QString& sortKey, const QString& sortDirection);
-QString insertPhone(const Escape& escape, const Contact& contact);
-std::optional<QString> updatePhone(const Escape& escape, int id, const ContactChanges& changes);
-QString deletePhone(int id);
+// Whose contacts the contact statements read and write. The shared book is
+// the whole phone table, one book for the company. Where the site gave phone
+// a ucode column, each agent has a book of their own: the list keeps the
+// agent's rows, a new contact carries the agent's code, and an edit or delete
+// touches only the agent's rows.
+class ContactBook {
+public:
+    ContactBook() = default; // the shared book
+    static ContactBook own(const Escape& escape, const QString& ucode);
+    bool isOwn() const { return !m_quotedUCode.isEmpty(); }
+    // The agent's code between single quotes; empty for the shared book.
+    const QString& quotedUCode() const { return m_quotedUCode; }
+
+private:
+    QString m_quotedUCode;
+};
+
+QString phoneList(const QString& sortKey, const QString& sortDirection, const ContactBook& book = {});
+QString insertPhone(const Escape& escape, const Contact& contact, const ContactBook& book = {});
+std::optional<QString> updatePhone(const Escape& escape, int id, const ContactChanges& changes,
+                                   const ContactBook& book = {});
+QString deletePhone(int id, const ContactBook& book = {});
+// One row with the number of ucode columns of the current database's phone
+// table: 1 where agents keep books of their own, 0 where the book is shared.
+QString phoneOwnerColumn();
 QString groupList();
 QString insertGroup(const Escape& escape, const QString& name);
 QString deleteGroup(const Escape& escape, const QString& name);

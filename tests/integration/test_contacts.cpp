@@ -8,12 +8,14 @@
 // data and other tests are never touched.
 #include "SandboxEnv.h"
 #include "support/FixedClock.h"
+#include "support/ServerLog.h"
 #include "support/TestPlatform.h"
 #include "records/Connection.h"
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "dialogs/ViewPhone.h"
 #include "dialogs/ViewPhone_Add.h"
+#include "util/AgentSession.h"
 #include "util/TextCodec.h"
 
 #include <QAbstractItemModelTester>
@@ -31,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -185,6 +189,8 @@ private slots:
     void exportCancelAndFailure();
     void lostConnection();
     void largeBook();
+    void bookFollowsThePhoneTable_data();
+    void bookFollowsThePhoneTable();
 };
 
 void TestContacts::initTestCase() {
@@ -872,6 +878,126 @@ void TestContacts::largeBook() {
     m_window->G2->setFocus();
     QTest::keyClick(m_window->G2, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(m_window->G2->selectionModel()->selection().size(), 1); // one range, not 100 000
+}
+
+void TestContacts::bookFollowsThePhoneTable_data() {
+    QTest::addColumn<bool>("ownBooks");
+    QTest::newRow("phone without ucode: one shared book") << false;
+    QTest::newRow("phone with ucode: a book per agent") << true;
+}
+
+// Where the site's phone table has a ucode column, the agent reads and writes
+// only their own contacts; without it the book is the whole table, with the
+// statements unchanged. The server's log shows what reached it.
+void TestContacts::bookFollowsThePhoneTable() {
+    QFETCH(bool, ownBooks);
+    const QString ownDb = u"quorvel_ownbook"_s;
+    const auto dropOwnDb = qScopeGuard([&] {
+        if (ownBooks)
+            ServerLog::rootQuery(u"DROP DATABASE IF EXISTS "_s + ownDb + u';');
+    });
+    AgentSession agent;
+    agent.MyUCode = u"U001"_s;
+    if (ownBooks) {
+        // A company database whose administrator gave phone the agent's code,
+        // as db/company.sql describes it.
+        const QStringList made = ServerLog::rootQuery(
+            u"DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 DEFAULT CHARACTER SET euckr;"
+            u"CREATE TABLE %1.phone LIKE zarndata.phone; CREATE TABLE %1.grPhone LIKE zarndata.grPhone;"
+            u"ALTER TABLE %1.phone ADD COLUMN ucode VARCHAR(20) NOT NULL DEFAULT '' AFTER Id, "
+            u"ADD KEY ix_phone_ucode_id (ucode, Id), AUTO_INCREMENT=900000001;"
+            u"GRANT ALL PRIVILEGES ON %1.* TO 'kestrova'@'%%'; GRANT ALL PRIVILEGES ON %1.* TO 'kestrova'@'localhost';"_s
+                .arg(ownDb)
+                .replace(u"%%"_s, u"%"_s));
+        QVERIFY2(made.isEmpty(), qPrintable(made.join(u'\n')));
+        m_editor.reset();
+        m_window.reset();
+        m_db = std::make_unique<Connection>();
+        Connection::Settings settings = Connection::companySettings(SandboxEnv::host());
+        settings.port = SandboxEnv::companyPort();
+        settings.database = ownDb;
+        QVERIFY2(m_db->open(settings), qPrintable(m_db->lastError()));
+        m_window = std::make_unique<TfmViewPhone>(*m_db, m_work.path(), m_main.get());
+        m_editor = std::make_unique<TfmViewPhone_Add>(*m_db, m_main.get());
+        m_window->setEditor(m_editor.get());
+        QVERIFY(exec(u"INSERT INTO phone (ucode,number,name) VALUES ('U001','01011112222','가'),"
+                     u"('U002','01033334444','나');"_s));
+    } else {
+        addContact({u"01011112222"_s, u"가"_s, QString(), QString(), QString()});
+        addContact({u"01033334444"_s, u"나"_s, QString(), QString(), QString()});
+    }
+    m_window->setSession(&agent);
+    QVERIFY(exec(u"INSERT INTO grPhone (grname) VALUES ('가족');"_s));
+    const QString thread = scalar(u"SELECT CONNECTION_ID();"_s);
+    QVERIFY(ServerLog::start());
+    const auto stopLog = qScopeGuard([] { ServerLog::stop(); });
+
+    openWindow();
+    QCOMPARE(m_window->model()->rowCount(), ownBooks ? 1 : 2);
+    QCOMPARE(cell(0, 2), u"가"_s);
+    m_window->G2HeaderClick(2); // by name, descending
+    settle();
+    throughEditor(m_window->bnAdd, [](TfmViewPhone_Add* editor) {
+        editor->etNumber->setText(u"01077778888"_s);
+        editor->etName->insert(u"새 연락처 똠"_s);
+        editor->cbGrName->setCurrentIndex(0);
+        emit editor->cbGrName->activated(0);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+    });
+    QCOMPARE(m_window->model()->rowCount(), ownBooks ? 2 : 3);
+    const auto select = [this](const QString& name) {
+        for (int r = 0; r < m_window->model()->rowCount(); ++r) {
+            if (cell(r, 2) == name)
+                m_window->G2->setCurrentIndex(m_window->model()->index(r, 0));
+        }
+        return m_window->records()->value(u"name"_s) == name;
+    };
+    QVERIFY(select(u"새 연락처 똠"_s));
+    const QString added = m_window->records()->value(u"Id"_s);
+    // Read as root, so that the window's session sends nothing but its own statements.
+    if (ownBooks)
+        QCOMPARE(ServerLog::rootQuery(u"SELECT ucode FROM %1.phone WHERE Id=%2;"_s.arg(ownDb, added)),
+                 QStringList{u"U001"_s});
+    throughEditor(m_window->bnEdit, [](TfmViewPhone_Add* editor) {
+        editor->etName->insert(u"!"_s);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+    });
+    QVERIFY(select(u"새 연락처 똠!"_s));
+    m_platform->nextConfirmAnswers = {true};
+    QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);
+    settle();
+    // Closed and opened again on the same session: the table is not asked about twice.
+    m_window->close();
+    openWindow();
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+
+    // The server's log keeps a statement without its closing blanks and semicolon.
+    const QString where = ownBooks ? u"WHERE ucode='U001' "_s : QString();
+    const QString mine = ownBooks ? u" AND ucode='U001'"_s : QString();
+    const QString byName = u"SELECT * FROM phone "_s + where + u"ORDER BY name desc"_s;
+    const QString groups = u"SELECT * FROM grPhone ORDER BY grname"_s;
+    const QStringList expected{
+        u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
+        u"AND TABLE_NAME='phone' AND COLUMN_NAME='ucode'"_s,
+        u"SELECT * FROM phone "_s + where + u"ORDER BY Id"_s,
+        byName,
+        groups,
+        ownBooks ? u"INSERT INTO phone (number,grName,name,address,note,ucode) VALUES "
+                   u"('01077778888','가족','새 연락처 똠','','','U001')"_s
+                 : u"INSERT INTO phone (number,grName,name,address,note) VALUES "
+                   u"('01077778888','가족','새 연락처 똠','','')"_s,
+        byName,
+        groups,
+        u"UPDATE phone SET name='새 연락처 똠!' WHERE Id="_s + added + mine,
+        byName,
+        u"DELETE FROM phone WHERE Id="_s + added + mine,
+        byName,
+        u"SELECT * FROM phone "_s + where + u"ORDER BY Id"_s,
+    };
+    const QStringList sent = ServerLog::statementsOf(thread.toULongLong());
+    QVERIFY2(sent == expected, qPrintable(sent.join(u"\n"_s)));
+    // The other agent's contact was neither shown nor touched.
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM phone;"_s), u"2"_s);
 }
 
 QTEST_MAIN(TestContacts)

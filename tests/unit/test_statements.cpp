@@ -152,6 +152,21 @@ void TestStatements::contacts() {
              u"INSERT INTO grPhone (grname) VALUES ('<VIP\\'s>');"_s);
     QCOMPARE(Statements::deleteGroup(fakeEscape, u"VIP's"_s),
              u"DELETE FROM grPhone WHERE grname='<VIP\\'s>';"_s);
+
+    // An agent's own book: the agent's code, escaped, in every statement on
+    // phone; the groups stay the company's.
+    const auto own = Statements::ContactBook::own(fakeEscape, u"U'1"_s);
+    QCOMPARE(Statements::phoneList(u"Id"_s, QString(), own), u"SELECT * FROM phone WHERE ucode='<U\\'1>' ORDER BY Id ;"_s);
+    QCOMPARE(Statements::phoneList(u"name"_s, u"desc"_s, own),
+             u"SELECT * FROM phone WHERE ucode='<U\\'1>' ORDER BY name desc;"_s);
+    QCOMPARE(Statements::insertPhone(fakeEscape, {u"010"_s, u"g"_s, u"n"_s, u"a"_s, u"x"_s}, own),
+             u"INSERT INTO phone (number,grName,name,address,note,ucode) VALUES "
+             u"('<010>','<g>','<n>','<a>','<x>','<U\\'1>');"_s);
+    Statements::ContactChanges name;
+    name.name = u"n"_s;
+    QCOMPARE(Statements::updatePhone(fakeEscape, 3, name, own).value_or(QString()),
+             u"UPDATE phone SET name='<n>' WHERE Id=3 AND ucode='<U\\'1>';"_s);
+    QCOMPARE(Statements::deletePhone(9, own), u"DELETE FROM phone WHERE Id=9 AND ucode='<U\\'1>';"_s);
 }
 
 void TestStatements::updatePhone() {
