@@ -13,6 +13,7 @@
 #include "records/RecordSet.h"
 #include "records/Statements.h"
 #include "dialogs/ViewPhone.h"
+#include "widgets/ExportProgress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -165,8 +166,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < reps; ++i) {
         platform.nextConfirmAnswers = {true};
         platform.nextSaveFileName = ourFile;
-        exportOurs.ms << timed([&] { window.pnSaveToExcelClick(); });
-        if (!platform.messages.isEmpty())
+        platform.messages.clear();
+        // The export runs beside the window; the time is until its confirmation.
+        exportOurs.ms << timed([&] {
+            window.pnSaveToExcelClick();
+            while (window.exportProgress()->isRunning())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        if (platform.messages.size() != 1 || !platform.messages.at(0).startsWith(u"엑셀 파일을 저장했습니다."_s))
             qFatal("export failed: %s", qPrintable(platform.messages.join(u'\n')));
         QProcess python;
         python.start(u"/usr/bin/python3"_s,

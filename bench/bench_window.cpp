@@ -9,6 +9,9 @@
 //     statement with RecordSet::open (the record set's blocking path, the code
 //     every window used before statements ran beside it) and "queued" with
 //     RecordSet::load (the connection's non-blocking queue).
+//   - Export: the lateness while the loaded view is written to a workbook
+//     beside the window, and the time of that export against openpyxl's
+//     write-only mode writing the same cells (bench/openpyxl_history_export.py).
 //   - First screen: from load() to the grid's first paint holding rows, as a
 //     ratio of the mariadb client's full fetch of the same statement
 //     (--quick --batch --raw to /dev/null, over TCP, euckr; start and connect
@@ -24,12 +27,16 @@
 #include "records/Statements.h"
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
+#include "widgets/ExportProgress.h"
+#include "support/TestPlatform.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
 
@@ -129,11 +136,11 @@ int main(int argc, char** argv) {
     const int pauseSeconds = qEnvironmentVariableIsSet("QUORVEL_BENCH_PAUSE")
                                  ? qEnvironmentVariableIntValue("QUORVEL_BENCH_PAUSE")
                                  : 25;
-    // Which measurements run (view, pause, screen; all by default), and whether
+    // Which measurements run (view, export, pause, screen; all by default), and whether
     // `called` is seeded again (QUORVEL_BENCH_SEED=0 reuses the rows a previous
     // run left, so that two builds can be run in turn on the same table).
     const QStringList parts =
-        qEnvironmentVariable("QUORVEL_BENCH_PARTS", u"view,pause,screen"_s).split(u',', Qt::SkipEmptyParts);
+        qEnvironmentVariable("QUORVEL_BENCH_PARTS", u"view,export,pause,screen"_s).split(u',', Qt::SkipEmptyParts);
     const bool seed = qEnvironmentVariable("QUORVEL_BENCH_SEED", u"1"_s) != u"0"_s;
     Connection::Settings settings = Connection::companySettings(host);
     settings.port = port;
@@ -196,6 +203,87 @@ int main(int argc, char** argv) {
         printSpread("view loading, p99 lateness, blocking", viewP99.referenceSpread());
         printSpread("view loading, max lateness, queued", viewMax.oursSpread());
         printSpread("view loading, max lateness, blocking", viewMax.referenceSpread());
+    }
+
+    // (b) The export of that view to a workbook: the window's lateness while
+    // it is written beside the window, and its time (the rows' copy included)
+    // against openpyxl's write-only mode writing the same cells (its writing
+    // and saving only). Pairs alternate which side goes first.
+    if (parts.contains(u"export"_s)) {
+        if (records.rowCount() != rows) {
+            records.setSql(sql);
+            records.open();
+        }
+        TestPlatform platform; // the confirmation is recorded, not shown
+        QTemporaryDir work;
+        const QString rowsFile = work.filePath(u"rows.tsv"_s);
+        {
+            QFile out(rowsFile);
+            if (!out.open(QIODevice::WriteOnly)) {
+                std::fprintf(stderr, "export: cannot write %s\n", qPrintable(rowsFile));
+                return 1;
+            }
+            QByteArray line;
+            for (int r = 0; r < model.rowCount(); ++r) {
+                line.clear();
+                for (int c = 0; c < model.columnCount(); ++c) {
+                    if (c > 0)
+                        line += '\t';
+                    line += model.fullText(r, c)
+                                .replace(u'\\', u"\\\\"_s)
+                                .replace(u'\t', u"\\t"_s)
+                                .replace(u'\r', u"\\r"_s)
+                                .replace(u'\n', u"\\n"_s)
+                                .toUtf8();
+                }
+                line += '\n';
+                out.write(line);
+            }
+        }
+        QStringList widths;
+        for (int c = 0; c < model.columnCount(); ++c)
+            widths << QString::number(grid.columnWidth(c));
+        const QString script = QCoreApplication::applicationDirPath() + u"/openpyxl_history_export.py"_s;
+        ExportProgress exporter(&grid);
+        PairedRuns exportTime, exportLate;
+        std::vector<double> exportMax;
+        for (int i = 0; i < reps; ++i) {
+            double ours = 0;
+            double theirs = 0;
+            for (int k = 0; k < 2; ++k) {
+                if ((k == 0) == (i % 2 == 0)) {
+                    platform.messages.clear();
+                    waitMs(200);
+                    probe.start();
+                    waitMs(100);
+                    QElapsedTimer clock;
+                    clock.start();
+                    exporter.start(model, grid, u"통화내역"_s, work.filePath(u"ours.xlsx"_s));
+                    while (exporter.isRunning())
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                    ours = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                    waitMs(100);
+                    probe.stop();
+                    if (platform.messages.size() != 1 || !platform.messages.at(0).startsWith(u"엑셀 파일을 저장했습니다."_s))
+                        std::fprintf(stderr, "export failed: %s\n", qPrintable(platform.messages.join(u'\n')));
+                    exportLate.add(probe.p99(), probe.p99());
+                    exportMax.push_back(probe.max());
+                } else {
+                    QProcess python;
+                    python.start(u"/usr/bin/python3"_s,
+                                 {script, rowsFile, work.filePath(u"openpyxl.xlsx"_s), widths.join(u',')});
+                    if (!python.waitForFinished(-1) || python.exitCode() != 0)
+                        std::fprintf(stderr, "openpyxl failed: %s\n", python.readAllStandardError().constData());
+                    theirs = python.readAllStandardOutput().trimmed().toDouble();
+                }
+            }
+            exportTime.add(theirs, ours); // ours as the reference: the ratio is how many times faster
+        }
+        printSpread("export, ms, ours", exportTime.referenceSpread());
+        printSpread("export, ms, openpyxl write-only", exportTime.oursSpread());
+        printSpread("export, openpyxl / ours", exportTime.ratioSpread(), true);
+        printSpread("export, p99 lateness while writing", exportLate.oursSpread());
+        printSpread("export, max lateness while writing", Spread::of(exportMax));
     }
 
     // (b) The server paused while a statement waits; once per side.

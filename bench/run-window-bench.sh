@@ -6,7 +6,7 @@
 #   QUORVEL_BENCH_ROWS    rows of the outgoing-calls view (default 1000000)
 #   QUORVEL_BENCH_REPS    pairs of each measurement (default 3)
 #   QUORVEL_BENCH_PAUSE   seconds the server is paused (default 25)
-#   QUORVEL_BENCH_PARTS   measurements to run: view,pause,screen (default all three)
+#   QUORVEL_BENCH_PARTS   measurements to run: view,export,pause,screen (default all four)
 #   QUORVEL_BENCH_SEED    0 reuses the rows of `called` a previous run left
 # The sandbox gets a 1 GiB buffer pool so that a million calls stay in memory,
 # and is stopped again at the end.
@@ -35,6 +35,7 @@ source "$SANDBOX/env"
 mariadb --no-defaults --protocol=socket --socket="$QUORVEL_SANDBOX_COMPANY_SOCKET" -uroot \
     -e "SET GLOBAL innodb_buffer_pool_size = 1024 * 1024 * 1024;"
 
+cp bench/openpyxl_history_export.py "$BUILD_DIR/bench/"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/bench_window"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev libqt6sql6-mysql libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-charts-dev libqt6sql6-mysql libbenchmark-dev
   libmariadb-dev mariadb-server mariadb-client
   libxlsxwriter-dev python3-openpyxl
   xvfb xauth x11-utils imagemagick fonts-noto-cjk

@@ -12,6 +12,7 @@
 #include "records/ContactSearch.h"
 #include "util/AgentSession.h"
 #include "widgets/LoadProgress.h"
+#include "widgets/ExportProgress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,19 +32,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The wait cursor for the length of a statement.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 TfmViewPhone::TfmViewPhone(Connection& db, QString workDir, QWidget* parent)
     : QDialog(parent), m_db(&db), m_workDir(std::move(workDir)), Q2(new RecordSet(db, this)),
@@ -96,6 +84,8 @@ void TfmViewPhone::buildLayout() {
     tool->addWidget(lbSearchCount);
     m_progress = new LoadProgress(*Q2, pnTool);
     tool->addWidget(m_progress);
+    m_export = new ExportProgress(pnTool);
+    tool->addWidget(m_export);
     tool->addStretch(1);
     const auto button = [this, tool](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, pnTool);
@@ -154,6 +144,7 @@ void TfmViewPhone::buildLayout() {
     connect(bnEdit, &QPushButton::clicked, this, &TfmViewPhone::bnEditClick);
     connect(bnDelete, &QPushButton::clicked, this, &TfmViewPhone::bnDeleteClick);
     connect(pnSaveToExcel, &QPushButton::clicked, this, &TfmViewPhone::pnSaveToExcelClick);
+    connect(m_export, &ExportProgress::runningChanged, this, &TfmViewPhone::S2DataChange);
 }
 
 void TfmViewPhone::showEvent(QShowEvent* event) {
@@ -267,7 +258,7 @@ void TfmViewPhone::S2DataChange() {
     const bool shown = shownAt > 0;
     bnEdit->setEnabled(shown);
     bnDelete->setEnabled(shown);
-    pnSaveToExcel->setEnabled(total > 0);
+    pnSaveToExcel->setEnabled(total > 0 && !Q2->isLoading() && !m_export->isRunning());
 }
 
 void TfmViewPhone::G2SelectCell(int row) {
@@ -389,31 +380,10 @@ void TfmViewPhone::pnSaveToExcelClick() {
     if (QFileInfo(path).suffix().compare(u"xlsx"_s, Qt::CaseInsensitive) != 0)
         path += u".xlsx"_s;
 
-    // The grid as it stands: its headers, widths and order, the number with hyphens.
-    XlsxExport::Table table;
-    table.sheetName = u"연락처"_s;
-    const std::vector<GridColumn>& columns = m_model->columns();
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-        const GridColumn& def = columns[static_cast<std::size_t>(c)];
-        XlsxExport::Column column;
-        column.header = def.caption;
-        column.widthPixels = G2->columnWidth(c);
-        column.kind = def.show == GridColumn::Show::RowNumber ? XlsxExport::Column::Kind::Number
-                      : def.show == GridColumn::Show::Text    ? XlsxExport::Column::Kind::WrappedText
-                                                              : XlsxExport::Column::Kind::Text;
-        table.columns.push_back(column);
-    }
-    // The whole book, whatever the search box keeps on screen.
-    table.rowCount = Q2->rowCount();
-    table.cell = [this](int row, int column) { return m_model->recordText(row, column); };
-    QString error;
-    XlsxExport::Written written;
-    {
-        const WaitCursor wait;
-        error = XlsxExport::write(path, table, &written);
-    }
-    // A failure names its cause; a success names the file and what did not fit as it was.
-    Platform::instance().showMessage(this, error.isEmpty() ? XlsxExport::doneText(path, written) : error);
+    // The whole book, whatever the search box keeps on screen, with the grid's
+    // headers, widths and order and the number with hyphens; written beside the
+    // window, which says when it is done.
+    m_export->start(*m_model, *G2, u"연락처"_s, path);
 }
 
 void TfmViewPhone::hideEvent(QHideEvent* event) {
@@ -422,6 +392,8 @@ void TfmViewPhone::hideEvent(QHideEvent* event) {
 }
 
 void TfmViewPhone::FormClose() {
+    // A closed book's export stops with it; the file that was there stays.
+    m_export->cancel();
     m_bookCheck->close();
     Q2->setSql(QString());
     Q2->close();

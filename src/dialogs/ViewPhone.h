@@ -11,6 +11,7 @@
 #include <optional>
 
 class Connection;
+class ExportProgress;
 class HistoryModel;
 class QLineEdit;
 class LoadProgress;
@@ -71,6 +72,8 @@ public:
     // "검색 3건" while the search box holds text, hidden otherwise.
     QLabel* lbSearchCount = nullptr;
     QLineEdit* etSearch = nullptr;
+    // "엑셀 저장 중… 45%" with 취소 while the book is written.
+    ExportProgress* exportProgress() const { return m_export; }
 
 signals:
     // The current contact, for the customer panel's five fields: the number as
@@ -113,6 +116,7 @@ private:
     std::optional<bool> m_ownBooks;
     std::uint64_t m_checkedSession = 0;
     LoadProgress* m_progress = nullptr;
+    ExportProgress* m_export = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
     qint64 m_goToId = 0; // or the contact to make current
     ContactRules::Sort m_sort;

@@ -3,6 +3,7 @@
 #include "panels/HistoryArea.h"
 
 #include "widgets/ErrorReport.h"
+#include "widgets/ExportProgress.h"
 #include "link/CallState.h"
 #include "widgets/PanelParts.h"
 #include "platform/Clock.h"
@@ -19,6 +20,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -130,6 +133,15 @@ void HistoryArea::wireHistoryView(HistoryView view) {
     HistoryGrid::followCurrentRow(grid, model);
     connect(records, &RecordSet::completed, this, [this, records](bool ok) { viewCompleted(records, ok); });
 
+    QPushButton* excel = m_excel.at(index(view));
+    connect(excel, &QPushButton::clicked, this, [this, view] { bnExcelClick(view); });
+    const auto follow = [this, view] { updateExcelButton(view); };
+    connect(records, &RecordSet::started, this, follow);
+    connect(records, &RecordSet::completed, this, follow);
+    connect(records, &RecordSet::changed, this, follow);
+    connect(m_exports.at(index(view)), &ExportProgress::runningChanged, this, follow);
+    updateExcelButton(view);
+
     if (view != HistoryView::Called)
         return;
     connect(dpCalledFrom, &QDateEdit::dateChanged, this, &HistoryArea::dpChange);
@@ -156,6 +168,12 @@ void HistoryArea::runView(RecordSet* records, const QString& sql) {
 }
 
 void HistoryArea::viewCompleted(RecordSet* records, bool ok) {
+    if (ok) {
+        for (HistoryView view : {HistoryView::Called, HistoryView::Ring, HistoryView::SMS}) {
+            if (parts(view).records == records)
+                m_shownPeriod.at(index(view)) = m_askedPeriod.at(index(view));
+        }
+    }
     const bool reloaded = records == Q1_Called && std::exchange(m_calledReloading, false);
     const int goTo = records == Q1_Called ? std::exchange(m_calledGoTo, 0) : 0;
     if (ok) {
@@ -183,6 +201,7 @@ void HistoryArea::QueryAll() {
 }
 
 void HistoryArea::QueryCalled() {
+    m_askedPeriod.at(index(HistoryView::Called)) = {dpCalledFrom->date(), dpCalledTo->date()};
     runView(Q1_Called,
             Statements::calledView(Statements::escaperFor(m_c1), m_session.MyUCode, dpCalledFrom->date(),
                                    dpCalledTo->date(), cbResult_Called->currentIndex(), Key_Called_Sort,
@@ -190,11 +209,13 @@ void HistoryArea::QueryCalled() {
 }
 
 void HistoryArea::QueryRing() {
+    m_askedPeriod.at(index(HistoryView::Ring)) = {dpRingFrom->date(), dpRingTo->date()};
     runView(Q1_Ring, Statements::ringView(Statements::escaperFor(m_c1), m_session.MyUCode, dpRingFrom->date(),
                                           dpRingTo->date()));
 }
 
 void HistoryArea::QuerySMS() {
+    m_askedPeriod.at(index(HistoryView::SMS)) = {dpSMSFrom->date(), dpSMSTo->date()};
     runView(Q1_SMS, Statements::smsView(Statements::escaperFor(m_c1), m_session.MyUCode, dpSMSFrom->date(),
                                         dpSMSTo->date()));
 }
@@ -361,4 +382,42 @@ void HistoryArea::refreshCalledKeepingRow() {
     m_calledGoTo = Q1_Called->recNo();
     m_calledReloading = true;
     Q1_Called->reload();
+}
+
+QString HistoryArea::tabName(HistoryView view) {
+    switch (view) {
+    case HistoryView::Called:
+        return u"통화내역"_s;
+    case HistoryView::Ring:
+        return u"수신전화"_s;
+    case HistoryView::SMS:
+        break;
+    }
+    return u"수신문자"_s;
+}
+
+QString HistoryArea::exportFileName(const QString& tab, QDate from, QDate to) {
+    return u"%1_%2_%3.xlsx"_s.arg(tab, from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+}
+
+void HistoryArea::updateExcelButton(HistoryView view) {
+    const RecordSet* records = parts(view).records;
+    m_excel.at(index(view))
+        ->setEnabled(!records->isLoading() && records->rowCount() > 0 && !m_exports.at(index(view))->isRunning());
+}
+
+void HistoryArea::bnExcelClick(HistoryView view) {
+    const ViewParts parts = this->parts(view);
+    if (parts.records->isLoading() || parts.records->rowCount() == 0 || m_exports.at(index(view))->isRunning())
+        return;
+    const Period period = m_shownPeriod.at(index(view));
+    const QString proposed = QDir::toNativeSeparators(
+        QDir(m_session.CurDir).filePath(exportFileName(tabName(view), period.from, period.to)));
+    QString path = Platform::instance().saveFileName(window(), proposed, u"Excel 통합 문서 (*.xlsx)"_s);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(u"xlsx"_s, Qt::CaseInsensitive) != 0)
+        path += u".xlsx"_s;
+    // The rows the view shows as it stands; the view may be read again meanwhile.
+    m_exports.at(index(view))->start(*historyModel(view), *parts.grid, tabName(view), path);
 }

@@ -10,6 +10,7 @@
 
 class CallState;
 class Connection;
+class ExportProgress;
 class HistoryModel;
 class QComboBox;
 class QDateEdit;
@@ -75,6 +76,14 @@ public:
     void G1_CalledCellDblClick(int column, int row);
     void S1_CalledDataChange();
     void bnEdit_CalledClick();
+    // "엑셀출력": the view as it stands to a workbook, beside the window.
+    void bnExcelClick(HistoryView view);
+    // The file name the export proposes: the tab's name and the view's period,
+    // "통화내역_2026-12-01_2026-12-13.xlsx".
+    static QString exportFileName(const QString& tab, QDate from, QDate to);
+    // The export button and progress of a history view.
+    QPushButton* excelButton(HistoryView view) const { return m_excel.at(index(view)); }
+    ExportProgress* exportProgress(HistoryView view) const { return m_exports.at(index(view)); }
     // The model of a history view.
     HistoryModel* historyModel(HistoryView view) const { return m_history.at(index(view)); }
     // The row mark of a history view.
@@ -144,6 +153,11 @@ private:
     void viewCompleted(RecordSet* records, bool ok);
     // The period preset's answer: the dates go into the boxes, then the view runs.
     void termCompleted(bool ok);
+    // The export button can be pressed while the view is complete, holds rows
+    // and no export of it runs.
+    void updateExcelButton(HistoryView view);
+    // The tab caption of a view, which names its sheet and file.
+    static QString tabName(HistoryView view);
 
     Connection& m_c1;
     const AgentSession& m_session;
@@ -154,4 +168,13 @@ private:
     HistoryView m_termView = HistoryView::Called; // the view the period preset asked for is for
     int m_calledGoTo = 0;           // the row to return to once the outgoing calls are read again
     bool m_calledReloading = false; // that re-read follows a result edit
+    std::array<QPushButton*, 3> m_excel{};
+    std::array<ExportProgress*, 3> m_exports{};
+    // The period of the rows each view shows, and of the statement each runs.
+    struct Period {
+        QDate from;
+        QDate to;
+    };
+    std::array<Period, 3> m_shownPeriod{};
+    std::array<Period, 3> m_askedPeriod{};
 };

@@ -6,6 +6,7 @@
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
 #include "widgets/LoadProgress.h"
+#include "widgets/ExportProgress.h"
 #include "records/RecordSet.h"
 
 #include <QComboBox>
@@ -152,6 +153,14 @@ QWidget* HistoryArea::buildHistoryPage(HistoryView view) {
     // stays whole on a narrow screen.
     progress->replaceRightPart(true);
 
+    // "엑셀출력" and, while it writes, "엑셀 저장 중… 45%" with 취소.
+    auto* exporting = new ExportProgress(bar);
+    static const char16_t* const excelNames[] = {u"bnExcel_Called", u"bnExcel_Ring", u"bnExcel_SMS"};
+    QPushButton* excel = makeButton(bar, QString::fromUtf16(excelNames[static_cast<int>(view)]), QStringLiteral("엑셀출력"));
+    excel->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
+    m_excel.at(index(view)) = excel;
+    m_exports.at(index(view)) = exporting;
+
     QPushButton* done = nullptr;
     if (view == HistoryView::Called) {
         row->addWidget(makeLabel(bar, QString(), QStringLiteral("콜결과")));
@@ -160,13 +169,17 @@ QWidget* HistoryArea::buildHistoryPage(HistoryView view) {
         cbResult_Called->setFixedWidth(110);
         row->addWidget(cbResult_Called);
         row->addWidget(progress);
+        row->addWidget(exporting);
         row->addStretch(1);
+        row->addWidget(excel);
         bnEdit_Called = makeButton(bar, QStringLiteral("bnEdit_Called"), QStringLiteral("결과수정"));
         bnEdit_Called->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
         row->addWidget(bnEdit_Called);
     } else {
         row->addWidget(progress);
+        row->addWidget(exporting);
         row->addStretch(1);
+        row->addWidget(excel);
         done = makeButton(bar, QString::fromUtf16(names.done), QStringLiteral("확인처리"));
         done->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
         row->addWidget(done);

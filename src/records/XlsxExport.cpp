@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDate>
 #include <QLocale>
+#include <QTime>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -47,7 +49,8 @@ QString withLf(QString text) {
 }
 
 bool isPlainNumber(const QString& text) {
-    if (text.isEmpty() || text.size() > 15 || text.startsWith(u'0'))
+    // A leading zero is part of a code ("0101"), so such a text stays text; "0" alone is a number.
+    if (text.isEmpty() || text.size() > 15 || (text.startsWith(u'0') && text.size() > 1))
         return false;
     for (QChar c : text) {
         if (c < u'0' || c > u'9')
@@ -58,6 +61,66 @@ bool isPlainNumber(const QString& text) {
 
 bool isHex(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Digits at text[at, at + count) as a number; -1 when any is not a digit.
+int digits(const QString& text, qsizetype at, qsizetype count) {
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// "YYYY-MM-DD" at the start of `text`, a real day from 1900 on (what a sheet can show).
+bool readDate(const QString& text, lxw_datetime& out) {
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return false;
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 5, 2);
+    const int day = digits(text, 8, 2);
+    if (year < 1900 || !QDate::isValid(year, month, day))
+        return false;
+    out.year = year;
+    out.month = month;
+    out.day = day;
+    return true;
+}
+
+// "HH:MM" or "HH:MM:SS" from `at` to the end of `text`.
+bool readTime(const QString& text, qsizetype at, lxw_datetime& out) {
+    const qsizetype size = text.size() - at;
+    if ((size != 5 && size != 8) || text.at(at + 2) != u':' || (size == 8 && text.at(at + 5) != u':'))
+        return false;
+    const int hour = digits(text, at, 2);
+    const int minute = digits(text, at + 3, 2);
+    const int second = size == 8 ? digits(text, at + 6, 2) : 0;
+    if (!QTime::isValid(hour, minute, second))
+        return false;
+    out.hour = static_cast<uint8_t>(hour);
+    out.min = static_cast<uint8_t>(minute);
+    out.sec = second;
+    return true;
+}
+
+// The moment a Date, Time or DateTime cell's text names; false when it names none.
+bool readMoment(XlsxExport::Column::Kind kind, const QString& text, lxw_datetime& out) {
+    out = lxw_datetime{};
+    switch (kind) {
+    case XlsxExport::Column::Kind::Date:
+        return readDate(text, out);
+    case XlsxExport::Column::Kind::Time:
+        return readTime(text, 0, out);
+    case XlsxExport::Column::Kind::DateTime:
+        return text.size() > 10 && text.at(10) == u' ' && readDate(text, out) && readTime(text, 11, out);
+    default:
+        return false;
+    }
 }
 
 // "_xHHHH_" starts at `at`: a spreadsheet reads it as one character.
@@ -112,6 +175,25 @@ QString fill(lxw_workbook* book, const XlsxExport::Table& table, XlsxExport::Wri
     lxw_format* wrap = workbook_add_format(book);
     format_set_text_wrap(wrap);
     format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    format_set_align(dateFormat, LXW_ALIGN_CENTER);
+    lxw_format* timeFormat = workbook_add_format(book);
+    format_set_num_format(timeFormat, "hh:mm");
+    format_set_align(timeFormat, LXW_ALIGN_CENTER);
+    lxw_format* momentFormat = workbook_add_format(book);
+    format_set_num_format(momentFormat, "yyyy-mm-dd hh:mm:ss");
+    format_set_align(momentFormat, LXW_ALIGN_CENTER);
+    const auto formatOf = [&](XlsxExport::Column::Kind kind) {
+        switch (kind) {
+        case XlsxExport::Column::Kind::Date:
+            return dateFormat;
+        case XlsxExport::Column::Kind::Time:
+            return timeFormat;
+        default:
+            return momentFormat;
+        }
+    };
 
     const auto columns = static_cast<lxw_col_t>(table.columns.size());
     const int perSheet = qBound(2, table.rowsPerSheet, XlsxExport::kSheetRows) - 1; // rows under the header
@@ -138,6 +220,10 @@ QString fill(lxw_workbook* book, const XlsxExport::Table& table, XlsxExport::Wri
             worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(count), columns - 1);
 
         for (int row = first; row < first + count; ++row) {
+            if (table.progress && row % XlsxExport::kProgressRows == 0 && !table.progress(row)) {
+                written.cancelled = true;
+                return {};
+            }
             const auto at = static_cast<lxw_row_t>(row - first + 1);
             for (lxw_col_t c = 0; c < columns; ++c) {
                 const QString text = table.cell(row, static_cast<int>(c));
@@ -145,8 +231,13 @@ QString fill(lxw_workbook* book, const XlsxExport::Table& table, XlsxExport::Wri
                     continue;
                 const XlsxExport::Column::Kind kind = table.columns[c].kind;
                 lxw_error error = LXW_NO_ERROR;
+                lxw_datetime moment;
                 if (kind == XlsxExport::Column::Kind::Number && isPlainNumber(text)) {
                     error = worksheet_write_number(sheet, at, c, text.toDouble(), nullptr);
+                } else if (kind == XlsxExport::Column::Kind::Boolean && (text == u"1"_s || text == u"0"_s)) {
+                    error = worksheet_write_boolean(sheet, at, c, text == u"1"_s, nullptr);
+                } else if (readMoment(kind, text, moment)) {
+                    error = worksheet_write_datetime(sheet, at, c, &moment, formatOf(kind));
                 } else {
                     bool cut = false;
                     const QByteArray bytes = XlsxExport::cellText(withLf(text), &cut).toUtf8();
@@ -229,6 +320,12 @@ QString write(const QString& path, const Table& table, Written* written) {
     Written made;
     const QString refused = fill(book, table, made);
     const lxw_error closed = workbook_close(book); // frees the workbook in any case
+    if (made.cancelled) {
+        dropTemp();
+        if (written)
+            *written = made;
+        return {};
+    }
     if (!refused.isEmpty() || closed != LXW_NO_ERROR) {
         dropTemp();
         return failure(path, refused.isEmpty() ? libraryReason(closed) : refused);
@@ -264,6 +361,12 @@ QString doneText(const QString& path, const Written& written) {
 }
 
 QString cellText(const QString& text, bool* cut) {
+    // Most cells hold neither a NUL nor an underscore and fit: they go as they are.
+    if (text.size() <= kCellCharacters && !text.contains(u'_') && !text.contains(QChar(0))) {
+        if (cut)
+            *cut = false;
+        return text;
+    }
     // The escaped length first: a text that fits goes whole, one that does not
     // is cut so that it ends in the mark within the limit.
     const auto pieceAt = [&text](qsizetype i) -> QString {

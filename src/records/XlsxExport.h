@@ -8,11 +8,13 @@
 // Writes one table as an Office Open XML workbook (.xlsx): a sheet with a
 // bold header row that stays in view, an autofilter over the table, and the
 // rows as given; a table longer than a sheet goes on in further sheets ("연락처
-// (2)", ...) with the same header. Cells are text (never formulas), passed
-// whole whatever they hold (a NUL included); a text longer than a cell holds
-// is cut at the limit and marked. The file appears whole or not at all: the
-// workbook is written to a temporary file in the target folder, checked, and
-// then moved over the target.
+// (2)", ...) with the same header. Cells are numbers, dates, times, true/false
+// or text as their column says (never formulas); text is passed whole whatever
+// it holds (a NUL included), and a text longer than a cell holds is cut at the
+// limit and marked. The file appears whole or not at all: the workbook is
+// written to a temporary file in the target folder, checked, and then moved
+// over the target. The write may run on a thread of its own: it touches
+// nothing but the table it is given and the files.
 namespace XlsxExport {
 
 // What a spreadsheet holds: characters in a cell, rows in a sheet (the header included).
@@ -28,6 +30,10 @@ struct Column {
         Number,      // written as a number when the text is one, else as text
         Text,        // always text, so "010..." keeps its leading zero
         WrappedText, // text; cells holding line breaks wrap
+        Date,        // "YYYY-MM-DD" (anything after the day ignored) as a date, else as text
+        Time,        // "HH:MM" or "HH:MM:SS" as a time of day, else as text
+        DateTime,    // "YYYY-MM-DD HH:MM[:SS]" as a date and time, else as text
+        Boolean,     // "1" true, "0" false (a tick box), else as text
     } kind = Kind::Text;
 };
 
@@ -39,18 +45,27 @@ struct Table {
     std::function<QString(int row, int column)> cell;
     // Rows a sheet holds, its header included (a smaller number for tests).
     int rowsPerSheet = kSheetRows;
+    // Told the rows written so far now and then (every kProgressRows rows);
+    // answering false stops the write. None: the write runs to its end.
+    std::function<bool(int rowsWritten)> progress;
 };
 
-// What a successful write made.
+// Rows between two calls of Table::progress.
+constexpr int kProgressRows = 2048;
+
+// What a write made.
 struct Written {
     int sheets = 1;
-    int cutCells = 0; // cells cut at kCellCharacters and marked
+    int cutCells = 0;       // cells cut at kCellCharacters and marked
+    bool cancelled = false; // Table::progress stopped it; nothing was written
 };
 
 // Writes `table` to `path`. Empty on success (and `written` filled, if given);
 // otherwise a Korean message for the agent naming the cause (the folder is
 // missing, not writable, the file is in use, the disk is full, the row or
-// cell the library refused), and no file is left behind.
+// cell the library refused), and no file is left behind. A write stopped by
+// Table::progress returns empty with `written->cancelled` set; the file at
+// `path`, if there was one, is left as it was.
 QString write(const QString& path, const Table& table, Written* written = nullptr);
 
 // The confirmation for the agent: the file, and what did not fit as it was.

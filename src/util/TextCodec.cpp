@@ -1,43 +1,12 @@
 #include "util/TextCodec.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
-namespace {
-constexpr const char* kCodecName = "windows-949";
-} // namespace
+// The parts that do not depend on the converter; the conversions are in
+// TextCodec_unix.cpp (Qt's converter) and TextCodec_win.cpp (the system's).
 
 namespace TextCodec {
 
-QByteArray toCp949(const QString& text) {
-    QStringEncoder encoder(kCodecName);
-    return encoder.encode(text);
-}
-
-QString fromCp949(const char* data, qsizetype size) {
-    QStringDecoder decoder(kCodecName);
-    return decoder.decode(QByteArrayView(data, size));
-}
-
 QString fromCp949(const QByteArray& bytes) {
     return fromCp949(bytes.constData(), bytes.size());
-}
-
-bool fitsCp949(const QString& text) {
-    // Pure ASCII needs no converter.
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
-        return true;
-    QStringEncoder encoder(kCodecName);
-    // encode() is lazy: only the conversion to bytes runs the encoder.
-    const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError();
 }
 
 QString firstUnencodable(const QString& text) {
@@ -49,14 +18,6 @@ QString firstUnencodable(const QString& text) {
         i += len - 1;
     }
     return {};
-}
-
-Cp949Decoder::Cp949Decoder() : m_decoder(kCodecName) {}
-
-QString Cp949Decoder::decode(QByteArrayView bytes) {
-    // Forget what an earlier text left half decoded (a lone lead byte).
-    m_decoder.resetState();
-    return m_decoder.decode(bytes);
 }
 
 QString unencodableMessage(const QString& text) {

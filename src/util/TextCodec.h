@@ -3,16 +3,24 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringDecoder>
+
+#include <memory>
 
 // Code page 949 (EUC-KR with the Unified Hangul extension), the encoding of
 // all database text and of local files without a byte-order mark.
+// The conversion itself is the system's: Qt's converter where Qt carries code
+// page 949 (TextCodec_unix.cpp), the Windows converter on Windows, where Qt
+// has none (TextCodec_win.cpp). Both refuse what does not fit instead of
+// replacing it, and read bytes that are not code page 949 (a lead byte cut
+// off from its trail byte included) as U+FFFD, never as nothing.
 namespace TextCodec {
 // True when every character of text can be carried by code page 949.
 bool fitsCp949(const QString& text);
 // The first character (as a string, surrogate pairs kept whole) that code page
 // 949 cannot carry; empty when everything fits.
 QString firstUnencodable(const QString& text);
+// Text that does not fit comes out with "?" in place of what cannot be
+// carried: check fitsCp949 first.
 QByteArray toCp949(const QString& text);
 QString fromCp949(const QByteArray& bytes);
 QString fromCp949(const char* data, qsizetype size);
@@ -25,9 +33,13 @@ QString unencodableMessage(const QString& text);
 class Cp949Decoder {
 public:
     Cp949Decoder();
+    ~Cp949Decoder();
+    Cp949Decoder(Cp949Decoder&&) noexcept;
+    Cp949Decoder& operator=(Cp949Decoder&&) noexcept;
     QString decode(QByteArrayView bytes);
 
 private:
-    QStringDecoder m_decoder;
+    struct State; // whatever the system's converter keeps between texts
+    std::unique_ptr<State> m_state;
 };
 } // namespace TextCodec

@@ -23,6 +23,12 @@ GridColumn column(const char16_t* caption, const char* field, Show show, int wid
     return c;
 }
 
+// A text column holding a date and time ("YYYY-MM-DD HH:MM:SS").
+GridColumn moment(GridColumn c) {
+    c.moment = true;
+    return c;
+}
+
 GridColumn stretching(GridColumn c) {
     c.stretch = true;
     return c;
@@ -83,7 +89,7 @@ std::vector<GridColumn> ringColumns() {
         column(u"수신일자", "date", Show::Date, 0),
         column(u"수신시간", "time", Show::Time, 60),
         column(u"전화번호", "number", Show::Text, 100),
-        column(u"최근호출일시", "datetime1", Show::Text, 140),
+        moment(column(u"최근호출일시", "datetime1", Show::Text, 140)),
         column(u"최근결과", "resultStr", Show::Text, 70),
         stretching(column(u"콜메모", "callNote", Show::Text, 524)),
         column(u"확인", "done", Show::Check, 60),
@@ -96,7 +102,7 @@ std::vector<GridColumn> smsColumns() {
         column(u"수신일자", "date", Show::Date, 0),
         column(u"수신시간", "time", Show::Time, 60),
         column(u"전화번호", "number", Show::Text, 100),
-        column(u"최근호출일시", "datetime1", Show::Text, 140),
+        moment(column(u"최근호출일시", "datetime1", Show::Text, 140)),
         column(u"최근결과", "resultStr", Show::Text, 70),
         stretching(column(u"문자내용", "content", Show::Text, 524, false)),
         column(u"확인", "done", Show::Check, 60),

@@ -106,22 +106,10 @@ QString HistoryModel::cellText(int row, int column) const {
         return QString::number(row + 1);
     case GridColumn::Show::Check:
         return {};
-    case GridColumn::Show::Date: {
-        const QByteArrayView raw = m_records->bytes(row, source);
-        return QString::fromLatin1(raw.first(qMin<qsizetype>(raw.size(), 10)));
-    }
-    case GridColumn::Show::Time: {
-        // "HH:MM:SS" (or a date and time): drop the seconds and any date.
-        QByteArrayView raw = m_records->bytes(row, source);
-        const qsizetype blank = raw.lastIndexOf(' ');
-        if (blank >= 0)
-            raw = raw.sliced(blank + 1);
-        const qsizetype first = raw.indexOf(':');
-        const qsizetype last = raw.lastIndexOf(':');
-        if (first >= 0 && last > first)
-            raw = raw.first(last);
-        return QString::fromLatin1(raw);
-    }
+    case GridColumn::Show::Date:
+        return shownDate(m_records->bytes(row, source));
+    case GridColumn::Show::Time:
+        return shownTime(m_records->bytes(row, source));
     case GridColumn::Show::Phone:
         return AddToHiphone(m_records->text(row, source));
     case GridColumn::Show::Text:
@@ -134,6 +122,22 @@ QString HistoryModel::cellText(int row, int column) const {
         text.replace(u'\n', u' ').replace(u'\r', u' ');
     }
     return text;
+}
+
+QString HistoryModel::shownDate(QByteArrayView raw) {
+    return QString::fromLatin1(raw.first(qMin<qsizetype>(raw.size(), 10)));
+}
+
+QString HistoryModel::shownTime(QByteArrayView raw) {
+    // "HH:MM:SS" (or a date and time): drop the seconds and any date.
+    const qsizetype blank = raw.lastIndexOf(' ');
+    if (blank >= 0)
+        raw = raw.sliced(blank + 1);
+    const qsizetype first = raw.indexOf(':');
+    const qsizetype last = raw.lastIndexOf(':');
+    if (first >= 0 && last > first)
+        raw = raw.first(last);
+    return QString::fromLatin1(raw);
 }
 
 QString HistoryModel::fullText(int row, int column) const {

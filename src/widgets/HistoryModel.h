@@ -27,6 +27,7 @@ struct GridColumn {
     bool stretch = false; // takes the width the other columns leave
     bool hidden = false;
     QColor foreground; // invalid: the grid's text colour
+    bool moment = false; // text holding "YYYY-MM-DD HH:MM:SS": a date and time in exports
 };
 
 // A read-only table over the rows of a record set. Every cell is read from
@@ -61,6 +62,10 @@ public:
     int modelRow(int recordRow) const;
     // A cell's whole text by the record set's row, filter or not (exports).
     QString recordText(int recordRow, int column) const;
+
+    // How a Date and a Time column show a stored value: "YYYY-MM-DD" and "hh:mm".
+    static QString shownDate(QByteArrayView raw);
+    static QString shownTime(QByteArrayView raw);
 
     // The row shown with the mark colour; -1 for none. The mark is a row
     // position and stays when the rows are replaced.

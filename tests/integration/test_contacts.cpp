@@ -743,6 +743,8 @@ void TestContacts::exportWorkbook() {
     openWindow();
     // Sorted by name, descending: the workbook follows the grid's order.
     m_window->G2HeaderClick(2);
+    settle(); // the export waits for the list to be whole
+    QVERIFY(m_window->pnSaveToExcel->isEnabled());
 
     const QString path = m_work.filePath(u"연락처 내보내기.xlsx"_s);
     m_platform->nextConfirmAnswers = {true};
@@ -753,9 +755,9 @@ void TestContacts::exportWorkbook() {
     QCOMPARE(m_platform->saveDialogProposals.last(),
              QDir::toNativeSeparators(m_work.filePath(u"연락처_20240307.xlsx"_s)));
     QCOMPARE(m_platform->saveDialogFilters.last(), u"Excel 통합 문서 (*.xlsx)"_s);
-    // The confirmation names the file; everything fitted as it was.
-    QCOMPARE(m_platform->messages,
-             QStringList{u"엑셀 파일을 저장했습니다.\n%1"_s.arg(QDir::toNativeSeparators(path))});
+    // Written beside the window; the confirmation names the file and everything fitted as it was.
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform->messages,
+             QStringList{u"엑셀 파일을 저장했습니다.\n%1"_s.arg(QDir::toNativeSeparators(path))}, 20000);
 
     QProcess python;
     python.start(u"/usr/bin/python3"_s,
@@ -822,7 +824,7 @@ void TestContacts::exportCancelAndFailure() {
     m_platform->nextConfirmAnswers = {true};
     m_platform->nextSaveFileName = m_work.filePath(u"없는 폴더/연락처"_s);
     QTest::mouseClick(m_window->pnSaveToExcel, Qt::LeftButton);
-    QCOMPARE(m_platform->messages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform->messages.size(), 1, 20000);
     QVERIFY(m_platform->messages.at(0).contains(u"저장할 폴더가 없습니다."_s));
     QVERIFY(m_platform->messages.at(0).contains(u"연락처.xlsx"_s)); // the suffix is added
     QCOMPARE(QDir(m_work.path()).entryList(QDir::Files | QDir::Hidden), before);

@@ -216,8 +216,8 @@ private slots:
         platform.nextConfirmAnswers = {true};
         platform.nextSaveFileName = book;
         QTest::mouseClick(window.pnSaveToExcel, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 20000);
         QCOMPARE(fileBytes(book), old);
-        QCOMPARE(platform.messages.size(), 1);
         QVERIFY2(platform.messages.at(0).startsWith(u"엑셀 파일을 저장하지 못했습니다."_s),
                  qPrintable(platform.messages.at(0)));
         QCOMPARE(leftovers(disk.path(), {u"book.xlsx"_s, u"filler"_s}), QStringList());

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Prints what a workbook holds, as JSON, for the tests: every sheet's name,
-its cells as text (escaped characters read back) (with the cell's data type), the header row's bold flags,
+its cells as text (escaped characters read back; dates and times in ISO form)
+(with the cell's data type), the header row's bold flags,
 the frozen cell, the autofilter range, column widths and wrapped cells."""
+import datetime
 import json
 import sys
 
@@ -20,6 +22,8 @@ for sheet in book.worksheets:
             # A text cell stores characters XML cannot hold as "_xHHHH_".
             if isinstance(value, str):
                 value = unescape(value)
+            elif isinstance(value, (datetime.datetime, datetime.date, datetime.time)):
+                value = value.isoformat()
             cells.append({"v": "" if value is None else (value if isinstance(value, str) else repr(value)),
                           "t": cell.data_type})
             if cell.alignment is not None and cell.alignment.wrap_text:

@@ -4,7 +4,6 @@
 #include "support/Cp949Chars.h"
 #include "util/TextCodec.h"
 
-#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -222,10 +221,10 @@ void TestStatements::escapingIsByteSafeInCp949() {
     for (char16_t c = 0x80; c < 0xFFFF; ++c) {
         if (QChar::isSurrogate(c))
             continue;
-        QStringEncoder encoder("windows-949");
-        const QByteArray bytes = encoder.encode(QStringView(&c, 1));
-        if (encoder.hasError())
+        const QString one(QChar{c});
+        if (!TextCodec::fitsCp949(one))
             continue;
+        const QByteArray bytes = TextCodec::toCp949(one);
         if (bytes.size() != 2)
             continue;
         ++doubleByte;

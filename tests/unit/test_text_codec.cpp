@@ -1,7 +1,9 @@
+#include "support/Cp949Chars.h"
 #include "util/IniFile.h"
 #include "util/TextCodec.h"
 #include "util/TextFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,7 +27,7 @@ private slots:
             TextCodec::toCp949(QStringLiteral("웻지감자")),
             QByteArray("\xB0"), // a lead byte cut off from its trail byte
             TextCodec::toCp949(QStringLiteral("둘쨰날 메모")),
-            QByteArray("\xFF\xFFabc"), // not code page 949
+            QByteArray("\xFF\xFF" "abc"), // not code page 949
             QByteArray("\xB0"),
             QByteArray("\xA1"),
             TextCodec::toCp949(QStringLiteral("똠방각하")),
@@ -37,11 +39,74 @@ private slots:
             QCOMPARE(decoder.decode(cell), TextCodec::fromCp949(cell));
     }
 
+    // Every double-byte character reads and writes back byte for byte, one
+    // by one and all in one text, and the table is the same whichever
+    // converter does the work (Qt's, or the system's on Windows).
+    void everyDoubleByteCharacterRoundTrips() {
+        const QString chars = allCp949DoubleByteChars();
+        QCOMPARE(chars.size(), 17236);
+        QVERIFY(TextCodec::fitsCp949(chars));
+        const QByteArray bytes = TextCodec::toCp949(chars);
+        QCOMPARE(bytes.size(), 2 * chars.size());
+        QCOMPARE(TextCodec::fromCp949(bytes), chars);
+        TextCodec::Cp949Decoder decoder;
+        QCOMPARE(decoder.decode(bytes), chars);
+        // Characters and bytes in order, so a single pair mapped differently shows.
+        const QByteArray table = bytes + chars.toUtf8();
+        QCOMPARE(QCryptographicHash::hash(table, QCryptographicHash::Sha256).toHex(),
+                 QByteArray("b88674691b8ecdddfa8abeabafbad1f18bfb2b3021489e5d1c719b8121d6a81f"));
+        QCOMPARE(TextCodec::toCp949(QStringLiteral("똠")), QByteArray("\x8C\x63"));
+        QCOMPARE(TextCodec::fromCp949(QByteArray("\xB0\xA1")), QStringLiteral("가"));
+    }
+
+    // What code page 949 cannot carry is refused, not replaced by a look-alike.
+    void refusesWhatCp949CannotCarry_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("emoji") << QStringLiteral("좋아요 😀!") << QStringLiteral("😀");
+        QTest::newRow("emoji alone") << QStringLiteral("😀") << QStringLiteral("😀");
+        QTest::newRow("accented latin (a best fit would give A)") << QStringLiteral("웻지 À") << QStringLiteral("À");
+        QTest::newRow("lone surrogate at the end") << QStringLiteral("메모 ") + QChar(0xD83D) << QString(QChar(0xD83D));
+        QTest::newRow("lone surrogate inside") << QStringLiteral("메") + QChar(0xDE00) + QStringLiteral("모")
+                                               << QString(QChar(0xDE00));
+        QTest::newRow("after an extension syllable") << QStringLiteral("똠😀") << QStringLiteral("😀");
+    }
     void refusesWhatCp949CannotCarry() {
-        QVERIFY(!TextCodec::fitsCp949(QStringLiteral("좋아요 😀")));
-        QCOMPARE(TextCodec::firstUnencodable(QStringLiteral("좋아요 😀!")), QStringLiteral("😀"));
-        QVERIFY(TextCodec::unencodableMessage(QStringLiteral("a😀")).contains(QStringLiteral("😀")));
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        QVERIFY(!TextCodec::fitsCp949(text));
+        QCOMPARE(TextCodec::firstUnencodable(text), first);
+        QVERIFY(TextCodec::unencodableMessage(text).contains(first));
+    }
+
+    void emptyAndAsciiFit() {
         QVERIFY(TextCodec::fitsCp949(QString()));
+        QVERIFY(TextCodec::fitsCp949(QStringLiteral("C:\\dir 'x' \r\n")));
+        QCOMPARE(TextCodec::toCp949(QString()), QByteArray());
+        QCOMPARE(TextCodec::fromCp949(QByteArray()), QString());
+    }
+
+    // Bytes that are not code page 949 read as U+FFFD, one per character, and
+    // nothing around them is lost: a lead byte cut off from its trail byte
+    // at the end of a text included.
+    void bytesOutsideCp949ReadAsReplacement_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString r(QChar::ReplacementCharacter);
+        QTest::newRow("lone lead byte") << QByteArray("\xB0") << r;
+        QTest::newRow("text, then a lone lead byte") << QByteArray("\xB0\xA1\xB0") << QStringLiteral("가") + r;
+        QTest::newRow("extension lead byte alone") << QByteArray("a\x8C") << QStringLiteral("a") + r;
+        QTest::newRow("lead byte before a space") << QByteArray("\xA1 x") << r + QStringLiteral(" x");
+        QTest::newRow("lead byte before a control") << QByteArray("\x8C\x7F\xB0\xA1")
+                                                    << r + QStringLiteral("\x7F가");
+        QTest::newRow("unassigned pair") << QByteArray("a\xA2\xE8" "b") << QStringLiteral("a") + r + QStringLiteral("b");
+    }
+    void bytesOutsideCp949ReadAsReplacement() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(TextCodec::fromCp949(bytes), text);
+        TextCodec::Cp949Decoder decoder;
+        QCOMPARE(decoder.decode(bytes), text);
     }
 
     // Files keep the encoding they were read in, byte-order mark included.

@@ -63,6 +63,9 @@ private slots:
     void cellText();
     void longNoteAndStrangeTextInCells();
     void bookOverTheRowLimitGoesOnInSheets();
+    void cellsKeepTheirKinds();
+    void stoppedWriteKeepsTheOldFile();
+    void rowsPastASheetAtTheRealLimit();
 };
 
 void TestXlsxExport::initTestCase() {
@@ -279,6 +282,113 @@ void TestXlsxExport::bookOverTheRowLimitGoesOnInSheets() {
     for (const QStringList& row : rows)
         expected << row.at(1);
     QCOMPARE(numbers, expected);
+}
+
+// Days, times, dates with times, ticks and numbers go in as such (a sheet can
+// sort and sum them); a text that is not what its column expects stays text,
+// whole, rather than becoming a wrong date or a lost cell.
+void TestXlsxExport::cellsKeepTheirKinds() {
+    XlsxExport::Table t;
+    t.sheetName = u"수신문자"_s;
+    t.columns = {{u"일자"_s, 90, Kind::Date},
+                 {u"시간"_s, 60, Kind::Time},
+                 {u"최근호출일시"_s, 140, Kind::DateTime},
+                 {u"상담초"_s, 60, Kind::Number},
+                 {u"확인"_s, 60, Kind::Boolean}};
+    const QList<QStringList> rows{
+        {u"2026-12-13"_s, u"09:26"_s, u"2026-12-12 18:05:09"_s, u"0"_s, u"1"_s},
+        {u"2024-02-29"_s, u"23:59"_s, u"2026-01-01 00:00:00"_s, u"125"_s, u"0"_s},
+        {u"0000-00-00"_s, u"25:00"_s, u"2026-13-01 00:00:00"_s, u"012"_s, u"예"_s},
+        {QString(), QString(), QString(), QString(), QString()},
+    };
+    t.rowCount = static_cast<int>(rows.size());
+    t.cell = [rows](int row, int column) { return rows.at(row).at(column); };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"kinds.xlsx"_s);
+    QCOMPARE(XlsxExport::write(path, t), QString());
+    const QJsonObject sheet = readBack(path).value(u"sheets"_s).toArray().at(0).toObject();
+    const QJsonArray got = sheet.value(u"rows"_s).toArray();
+    // The last row is all empty: no cell at all, but inside the filter.
+    QCOMPARE(got.size(), 4);
+    QCOMPARE(sheet.value(u"filter"_s).toString(), u"A1:E5"_s);
+    // What each cell reads back as: the value and the reader's data type.
+    const QList<QList<std::pair<QString, QString>>> expected{
+        {{u"2026-12-13T00:00:00"_s, u"d"_s}, {u"09:26:00"_s, u"d"_s}, {u"2026-12-12T18:05:09"_s, u"d"_s},
+         {u"0"_s, u"n"_s}, {u"True"_s, u"b"_s}},
+        {{u"2024-02-29T00:00:00"_s, u"d"_s}, {u"23:59:00"_s, u"d"_s}, {u"2026-01-01T00:00:00"_s, u"d"_s},
+         {u"125"_s, u"n"_s}, {u"False"_s, u"b"_s}},
+        {{u"0000-00-00"_s, u"s"_s}, {u"25:00"_s, u"s"_s}, {u"2026-13-01 00:00:00"_s, u"s"_s},
+         {u"012"_s, u"s"_s}, {u"예"_s, u"s"_s}},
+    };
+    for (int r = 0; r < expected.size(); ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const QJsonObject cell = got.at(r + 1).toArray().at(c).toObject();
+            QCOMPARE(cell.value(u"v"_s).toString(), expected.at(r).at(c).first);
+            QCOMPARE(cell.value(u"t"_s).toString(), expected.at(r).at(c).second);
+        }
+    }
+}
+
+// A write stopped half-way (the agent's 취소) leaves the file that was there
+// byte for byte, and nothing else in the folder.
+void TestXlsxExport::stoppedWriteKeepsTheOldFile() {
+    QList<QStringList> rows;
+    for (int i = 1; i <= 3 * XlsxExport::kProgressRows; ++i)
+        rows << QStringList{QString::number(i), u"0101234%1"_s.arg(i), u"웻지감자"_s, u"둘쨰날"_s};
+    XlsxExport::Table t = table(rows);
+    QList<int> told;
+    t.progress = [&told](int written) {
+        told << written;
+        return told.size() < 2;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"book.xlsx"_s);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the workbook of yesterday");
+    old.close();
+
+    XlsxExport::Written written;
+    QCOMPARE(XlsxExport::write(path, t, &written), QString());
+    QVERIFY(written.cancelled);
+    QCOMPARE(told, (QList<int>{0, XlsxExport::kProgressRows}));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the workbook of yesterday"));
+    QCOMPARE(files(dir.path()), QStringList{u"book.xlsx"_s});
+}
+
+// At the sheet's real limit: 1,048,575 rows fill the first sheet under its
+// header and the next row opens the second. The rows are made on the fly and
+// the archive's own parts are read (a reader that loads a million cells would
+// take minutes).
+void TestXlsxExport::rowsPastASheetAtTheRealLimit() {
+    XlsxExport::Table t;
+    t.sheetName = u"통화내역"_s;
+    t.columns = {{u"#"_s, 60, Kind::Number}};
+    t.rowCount = XlsxExport::kSheetRows; // one more than the first sheet holds under its header
+    t.cell = [](int row, int) { return QString::number(row + 1); };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"limit.xlsx"_s);
+    XlsxExport::Written written;
+    QCOMPARE(XlsxExport::write(path, t, &written), QString());
+    QCOMPARE(written.sheets, 2);
+
+    const QString script = uR"py(
+import re, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+names = re.findall(r'<sheet name="([^"]*)"', z.read("xl/workbook.xml").decode())
+print("|".join(names))
+for i in (1, 2):
+    xml = z.read("xl/worksheets/sheet%d.xml" % i).decode()
+    last = re.findall(r'<c r="(A\d+)"[^>]*><v>(\d+)</v>', xml[-400:])[-1]
+    print(re.search(r'<dimension ref="([^"]*)"', xml).group(1), last[0], last[1])
+)py"_s;
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, script, path});
+    QVERIFY(python.waitForFinished(120000));
+    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, (QStringList{u"통화내역|통화내역 (2)"_s, u"A1:A1048576 A1048576 1048575"_s,
+                                 u"A1:A2 A2 1048576"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestXlsxExport)
