@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption bookOpt(u"book-every"_s, u"mean seconds between two contact-book openings of an agent (0: never)"_s,
                                      u"S"_s, u"600"_s);
     const QCommandLineOption warmupOpt(u"warmup"_s, u"seconds of load before the figures start"_s, u"S"_s, u"60"_s);
-    const QCommandLineOption lookupOpt(u"lookup-connection"_s,
-                                       u"the console's own lookups on a second connection per agent"_s);
+    const QCommandLineOption lookupOpt(u"no-lookup-connection"_s,
+                                       u"the past lines, histories and tallies on the records connection "
+                                       "(by default on a second connection per agent, as the console runs them)"_s);
     const QCommandLineOption seedOpt(u"seed"_s, u"seed of the think times and choices"_s, u"N"_s, u"20"_s);
     const QCommandLineOption rampOpt(u"ramp"_s, u"seconds over which the agents sign in"_s, u"S"_s, u"10"_s);
     const QCommandLineOption pidOpt(u"server-pid"_s, u"server processes to measure (comma-separated)"_s, u"PIDS"_s);
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
         setup.thinkMeanMs = parser.value(thinkOpt).toDouble();
         setup.bookEveryMs = parser.value(bookOpt).toDouble() * 1000;
         setup.runTag = parser.value(tagOpt);
-        setup.lookupConnection = parser.isSet(lookupOpt);
+        setup.lookupConnection = !parser.isSet(lookupOpt);
         crowd.push_back(std::make_unique<SimAgent>(setup, stats, phone));
     }
 
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
     out << "agents: " << agents << ", servers: " << parser.value(serversOpt) << (parser.isSet(spreadOpt) ? " (spread)" : "")
         << ", think time exponential with mean " << parser.value(thinkOpt) << " ms, contact book every "
         << parser.value(bookOpt) << " s on average, lookups on "
-        << (parser.isSet(lookupOpt) ? "a second connection" : "the records connection")
+        << (parser.isSet(lookupOpt) ? "the records connection" : "a second connection")
         << ", phone-side connections: " << relays << ", seed " << parser.value(seedOpt) << ", warm-up "
         << parser.value(warmupOpt) << " s, measured " << QString::number(wall, 'f', 0) << " s\n\n";
     out << stats.report(wall) << "\n";

@@ -27,7 +27,7 @@
 #   QUORVEL_BUILD_DIR     build folder (default build-bench, Release); with
 #   QUORVEL_BENCH_NO_BUILD=1 the driver already built there is used as it is
 # bench_agents options: --warmup S (default 60) before the figures start, --think-ms,
-# --book-every, --lookup-connection, --seed (bench_agents --help).
+# --book-every, --no-lookup-connection, --seed (bench_agents --help).
 # At the end the rows the run wrote are counted in the database, table by table, on every
 # server: every change the driver saw succeed is there once, none twice.
 set -euo pipefail
@@ -118,7 +118,7 @@ fi
 # The single server restarted with the run's settings: durable commits, a
 # buffer pool that holds the data set, and (cold) nothing loaded into it.
 if [ -z "${QUORVEL_GALERA_DIR:-}" ]; then
-    flushing="$(root_sql "$COMPANY_SOCKET" -N -B -e "SELECT CONCAT(@@innodb_flush_log_at_trx_commit, @@log_bin);")"
+    flushing="$(root_sql "$COMPANY_SOCKET" -N -B -e "SELECT CONCAT(@@innodb_flush_log_at_trx_commit, IF(@@log_bin, 1, 0));")"
     want=02
     [ "$DURABLE" = 1 ] && want=11
     if [ "$flushing" != "$want" ] || [ "${QUORVEL_BENCH_COLD:-0}" = 1 ]; then

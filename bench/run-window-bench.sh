@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the window-latency and first-screen benchmark on a throw-away sandbox.
 #   bench/run-window-bench.sh
+#   bench/run-window-bench.sh bench_lookup   the past line while a million-row view reloads
+#                                            (QUORVEL_BENCH_ROWS, QUORVEL_BENCH_REPS as below)
 # Environment:
 #   QUORVEL_BUILD_DIR     build folder (default build-bench, relative to the repository)
 #   QUORVEL_BENCH_ROWS    rows of the outgoing-calls view (default 1000000)
@@ -18,7 +20,8 @@ BUILD_DIR="${QUORVEL_BUILD_DIR:-build-bench}"
 
 bash scripts/setup-deps.sh
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target bench_window
+BENCH="${1:-bench_window}"
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target "$BENCH"
 
 SANDBOX="$(mktemp -d /tmp/quorvel-bench.XXXXXX)"
 cleanup() {
@@ -37,5 +40,5 @@ mariadb --no-defaults --protocol=socket --socket="$QUORVEL_SANDBOX_COMPANY_SOCKE
 
 cp bench/openpyxl_history_export.py "$BUILD_DIR/bench/"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/bench_window"
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/$BENCH"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

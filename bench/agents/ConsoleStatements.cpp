@@ -45,12 +45,13 @@ void calledHeaderClick(ConsoleScreen& screen, int column) {
     screen.calledSortDirection = screen.calledSortDirection == u"asc"_s ? u"desc"_s : u"asc"_s;
 }
 
-QString pastLine(const Escape& escape, const QString& number) {
-    return PastStatements::pastLine(escape, PastStatements::storedForms(number));
+QString pastLine(const Escape& escape, const ConsoleScreen& screen, const QString& number) {
+    return PastStatements::pastLine(escape, screen.ucode, PastStatements::storedForms(number));
 }
 
-QString numberHistory(const Escape& escape, const QString& number) {
-    return PastStatements::numberHistory(escape, PastStatements::storedForms(number), TfmNumberHistory::kLimit);
+QString numberHistory(const Escape& escape, const ConsoleScreen& screen, const QString& number) {
+    return PastStatements::numberHistory(escape, screen.ucode, PastStatements::storedForms(number),
+                                         TfmNumberHistory::kLimit);
 }
 
 QString todayTally(const Escape& escape, const ConsoleScreen& screen) {

@@ -43,10 +43,10 @@ const QStringList& calledColumnFields();
 // column's field and the direction alternates, whichever column.
 void calledHeaderClick(ConsoleScreen& screen, int column);
 
-// The line under the customer fields for a number, and its history window.
-QString pastLine(const Escape& escape, const QString& number);
-// (with the window's own row limit).
-QString numberHistory(const Escape& escape, const QString& number);
+// The line under the customer fields for a number, and its history window
+// (with the window's own row limit), both of the agent's own rows.
+QString pastLine(const Escape& escape, const ConsoleScreen& screen, const QString& number);
+QString numberHistory(const Escape& escape, const ConsoleScreen& screen, const QString& number);
 
 // Today's tally of the agent.
 QString todayTally(const Escape& escape, const ConsoleScreen& screen);

@@ -227,12 +227,12 @@ void SimAgent::act() {
 
 void SimAgent::lookUpNumber(const QString& number, int historyPercent, const QString& how, Then then) {
     // The line under the customer fields; a click on it opens the number's history.
-    load(m_past, ConsoleStatements::pastLine(escape(), number), u"past line ("_s + how + u')',
+    load(m_past, ConsoleStatements::pastLine(escape(), m_screen, number), u"past line ("_s + how + u')',
          [this, number, historyPercent, then](bool ok) {
              m_past.close();
              if (!ok || percent() >= historyPercent)
                  return then(ok);
-             load(m_history, ConsoleStatements::numberHistory(escape(), number), u"number history"_s,
+             load(m_history, ConsoleStatements::numberHistory(escape(), m_screen, number), u"number history"_s,
                   [this, then](bool shown) {
                       m_history.close();
                       then(shown);

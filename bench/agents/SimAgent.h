@@ -23,7 +23,9 @@ struct AgentSetup {
     double thinkMeanMs = 3000;   // between two actions, drawn from an exponential distribution
     double bookEveryMs = 600000; // mean time between two openings of the contact book; 0: never
     QString runTag;              // marks the rows this run writes
-    bool lookupConnection = false; // the console's own lookups on a second connection
+    // The past lines, number histories and tallies on a second connection, as
+    // the console runs them; false: on the records connection.
+    bool lookupConnection = true;
 };
 
 // The phone side: writes the rows the phone and the relay write (a finished

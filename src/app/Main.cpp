@@ -12,6 +12,7 @@
 #include "panels/TodayTally.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
+#include "records/LookupConnection.h"
 #include "util/AgentSession.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 
 TfmMain::TfmMain(AgentSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     m_c1 = new Connection;
+    m_lookups = new LookupConnection(*m_c1);
     m_link = new LinkClient(this);
     buildLayout();
     connectPanels();
@@ -37,6 +39,7 @@ TfmMain::~TfmMain() {
     delete m_tally;
     delete m_badges;
     delete m_history;
+    delete m_lookups;
     delete m_c1;
 }
 

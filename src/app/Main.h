@@ -20,6 +20,7 @@ class QWebSocket;
 
 class CallPanel;
 class Connection;
+class LookupConnection;
 class CustomerPanel;
 class HistoryArea;
 class HistoryBadges;
@@ -110,6 +111,8 @@ public:
 
     // --- parts ---
     Connection& C1() const { return *m_c1; }
+    // The connection of the quick lookups (the past line, the number history, the tally).
+    LookupConnection& lookups() const { return *m_lookups; }
     AgentSession& session() const { return m_session; }
     CallState& callState() { return m_state; }
     TopBar& topBar() const { return *m_topBar; }
@@ -149,6 +152,7 @@ private:
     AgentSession& m_session;
     CallState m_state;
     Connection* m_c1 = nullptr;
+    LookupConnection* m_lookups = nullptr;
     LinkClient* m_link = nullptr;
     TopBar* m_topBar = nullptr;
     HistoryArea* m_history = nullptr;

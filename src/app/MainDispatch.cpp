@@ -7,6 +7,7 @@
 #include "panels/CallPanel.h"
 #include "panels/CustomerPanel.h"
 #include "panels/HistoryArea.h"
+#include "panels/NumberPastLine.h"
 #include "panels/TopBar.h"
 #include "platform/Clock.h"
 #include "dialogs/EditCalledData.h"
@@ -106,12 +107,14 @@ void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg) {
     if (ucode.isEmpty() || !yes(field(msg, 2))) {
         agent.MyUCode.clear();
         m.topBar().showUser(agent.MyUCode, agent.MyName);
+        m.pastLine().setUserCode(agent.MyUCode);
         return;
     }
     agent.MyUCode = ucode;
     agent.MyName = field(msg, 7);
     m.callState().setPhoneLogin(yes(field(msg, 6)));
     m.topBar().showUser(agent.MyUCode, agent.MyName);
+    m.pastLine().setUserCode(agent.MyUCode);
     m.ButtonsEnabled();
     LinkClient::writeOn(connection, ResultItemRequest(msg));
     m.history().QueryAll();

@@ -98,4 +98,5 @@ void TfmMain::connectPanels() {
     connect(m_history, &HistoryArea::numberChosen, m_customer, &CustomerPanel::setNumber);
     connect(m_customer, &CustomerPanel::viewPhoneClicked, this, &TfmMain::bnViewPhoneClick);
     connect(m_history, &HistoryArea::rowMarkChanged, this, &TfmMain::ButtonsEnabled);
+    connect(m_history, &HistoryArea::rereadFailed, m_message, &MessagePanel::Log);
 }

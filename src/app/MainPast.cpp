@@ -11,7 +11,7 @@
 #include "panels/TodayTally.h"
 #include "panels/TopBar.h"
 #include "platform/Clock.h"
-#include "records/Connection.h"
+#include "records/LookupConnection.h"
 #include "util/AgentSession.h"
 #include "util/Develop.h"
 #include "widgets/KeyBinding.h"
@@ -22,7 +22,7 @@
 
 void TfmMain::buildPast() {
     // The line sits right under the customer fields.
-    m_pastLine = new NumberPastLine(*m_c1, m_customer->field(1), pnRight);
+    m_pastLine = new NumberPastLine(*m_lookups, m_customer->field(1), pnRight);
     if (auto* layout = qobject_cast<QBoxLayout*>(pnRight->layout()))
         layout->insertWidget(layout->indexOf(m_customer) + 1, m_pastLine);
     connect(m_pastLine, &NumberPastLine::historyAsked, this, &TfmMain::ShowNumberHistory);
@@ -32,7 +32,7 @@ void TfmMain::buildPast() {
         [this] { return m_databaseReady && !TransNumber(m_customer->number()).isEmpty(); },
         [this] { ShowNumberHistory(m_customer->number()); });
 
-    m_tally = new TodayTally(*m_c1, this);
+    m_tally = new TodayTally(*m_lookups, this);
     connect(m_tally, &TodayTally::textChanged, m_topBar, &TopBar::showTally);
     m_badges = new HistoryBadges(*m_history, this);
 }
@@ -41,8 +41,8 @@ void TfmMain::ShowNumberHistory(const QString& number) {
     if (!m_databaseReady)
         return;
     if (!m_numberHistory)
-        m_numberHistory = new TfmNumberHistory(*m_c1, this);
-    m_numberHistory->showNumber(number);
+        m_numberHistory = new TfmNumberHistory(*m_lookups, this);
+    m_numberHistory->showNumber(number, m_session.MyUCode);
 }
 
 void TfmMain::RefreshTally() {

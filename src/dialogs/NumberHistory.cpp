@@ -1,6 +1,6 @@
 #include "dialogs/NumberHistory.h"
 
-#include "records/Connection.h"
+#include "records/LookupConnection.h"
 #include "records/PastStatements.h"
 #include "records/RecordSet.h"
 #include "util/Develop.h"
@@ -34,8 +34,8 @@ std::vector<GridColumn> historyColumns() {
 
 } // namespace
 
-TfmNumberHistory::TfmNumberHistory(Connection& db, QWidget* parent)
-    : QDialog(parent), m_db(db), m_records(new RecordSet(db, this)),
+TfmNumberHistory::TfmNumberHistory(LookupConnection& db, QWidget* parent)
+    : QDialog(parent), m_db(db), m_records(new RecordSet(db.connection(), this)),
       m_model(new HistoryModel(*m_records, historyColumns(), m_records)) {
     setObjectName(u"fmNumberHistory"_s);
     setWindowTitle(u"번호 이력"_s);
@@ -76,15 +76,19 @@ QString TfmNumberHistory::countText(qint64 total, int shown) {
     return u"전체 %1건"_s.arg(c.toString(total));
 }
 
-bool TfmNumberHistory::showNumber(const QString& number) {
+bool TfmNumberHistory::showNumber(const QString& number, const QString& ucode) {
     const QStringList forms = PastStatements::storedForms(number);
     if (forms.isEmpty())
         return false;
+    // Another number's rows never stand under this number's title, not even
+    // while this one's are read.
+    if (forms.first() != m_number)
+        m_records->close();
     m_number = forms.first();
     setWindowTitle(titleFor(m_number));
     lbCount->setText(u"불러오는 중…"_s);
     // A number read before is replaced: its rows never show under this title.
-    m_records->setSql(PastStatements::numberHistory(Statements::escaperFor(m_db), forms, kLimit));
+    m_records->setSql(PastStatements::numberHistory(Statements::escaperFor(m_db.use()), ucode, forms, kLimit));
     m_records->load();
     show();
     raise();
@@ -94,6 +98,8 @@ bool TfmNumberHistory::showNumber(const QString& number) {
 
 void TfmNumberHistory::answered(bool ok) {
     if (!ok) {
+        if (!m_records->wasCancelled())
+            m_records->close(); // a failed reading shows no rows
         lbCount->setText(m_records->wasCancelled() ? QString() : u"이력을 불러오지 못했습니다"_s);
         return;
     }

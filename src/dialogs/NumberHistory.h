@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class Connection;
+class LookupConnection;
 class HistoryModel;
 class QLabel;
 class QTableView;
@@ -16,12 +16,12 @@ class TfmNumberHistory : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfmNumberHistory(Connection& db, QWidget* parent = nullptr);
+    explicit TfmNumberHistory(LookupConnection& db, QWidget* parent = nullptr);
     ~TfmNumberHistory() override;
 
-    // Shows the window for `number` (digits or as typed) and reads its past.
-    // False, and nothing shown, when the text holds no digit.
-    bool showNumber(const QString& number);
+    // Shows the window for `number` (digits or as typed) and reads its past
+    // with the agent `ucode`. False, and nothing shown, when the text holds no digit.
+    bool showNumber(const QString& number, const QString& ucode);
     QString number() const { return m_number; }
 
     // Rows the window shows at most.
@@ -39,7 +39,7 @@ public:
 private:
     void answered(bool ok);
 
-    Connection& m_db;
+    LookupConnection& m_db;
     RecordSet* m_records;
     HistoryModel* m_model;
     QString m_number; // digits

@@ -188,6 +188,7 @@ void TfmViewPhone::BookChecked(bool ok) {
             Platform::instance().showMessage(this, m_bookCheck->sql());
         m_bookCheck->close();
         m_goTo = 0;
+        m_goToId = 0;
         S2DataChange();
         return;
     }
@@ -254,8 +255,9 @@ void TfmViewPhone::S2DataChange() {
     if (m_model->filtering())
         lbSearchCount->setText(ContactRules::searchCountText(m_model->rowCount()));
     lbSearchCount->setVisible(m_model->filtering());
-    // Edit and delete act on the current contact, and only on one the grid shows.
-    const bool shown = shownAt > 0;
+    // Edit and delete act on the current contact, and only on one the grid
+    // shows and no DELETE waits for.
+    const bool shown = shownAt > 0 && !m_deleting.contains(Q2->intValue(u"Id"_s));
     bnEdit->setEnabled(shown);
     bnDelete->setEnabled(shown);
     pnSaveToExcel->setEnabled(total > 0 && !Q2->isLoading() && !m_export->isRunning());
@@ -324,7 +326,7 @@ void TfmViewPhone::bnAddClick() {
 }
 
 void TfmViewPhone::bnEditClick() {
-    if (!m_editor || Q2->recNo() <= 0)
+    if (!m_editor || Q2->recNo() <= 0 || m_deleting.contains(Q2->intValue(u"Id"_s)))
         return;
     // The row shown in the editor is the row written.
     const int id = Q2->intValue(u"Id"_s);
@@ -347,22 +349,34 @@ void TfmViewPhone::bnEditClick() {
 }
 
 void TfmViewPhone::bnDeleteClick() {
-    if (Q2->recNo() <= 0)
+    if (Q2->recNo() <= 0 || m_deleting.contains(Q2->intValue(u"Id"_s)))
         return;
     const int id = Q2->intValue(u"Id"_s);
     const int at = Q2->recNo();
     const QString question = u"정말로 전화번호[%1]를 삭제하시겠습니까?"_s.arg(Q2->value(u"number"_s));
     if (!Platform::instance().confirm(this, question))
         return;
-    runChange(Statements::deletePhone(id, book()), [this, at] { requery(at); });
+    // Until its answer the contact cannot be edited or deleted again: its
+    // row may be gone by then. The list is read again only while the window
+    // is open; the next opening reads it anyway.
+    m_deleting.insert(id);
+    S2DataChange();
+    runChange(Statements::deletePhone(id, book()), [this, id, at] {
+        m_deleting.remove(id);
+        if (isVisible())
+            requery(at);
+        else
+            S2DataChange();
+    });
 }
 
 void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered,
                              const std::shared_ptr<qint64>& insertedId) {
-    // A refused change shows its statement; either way the list is read again.
+    // A refused change shows its statement (over the main window once the
+    // agent closed this one); either way the list is read again.
     m_db->run(sql, this, [this, sql, answered, insertedId](bool ok) {
         if (!ok)
-            Platform::instance().showMessage(this, sql);
+            Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(), sql);
         else if (insertedId)
             *insertedId = static_cast<qint64>(m_db->lastInsertId());
         answered();
@@ -395,6 +409,8 @@ void TfmViewPhone::FormClose() {
     // A closed book's export stops with it; the file that was there stays.
     m_export->cancel();
     m_bookCheck->close();
+    // A list still coming is stopped with its bar, so neither shows at the next opening.
+    Q2->cancel();
     Q2->setSql(QString());
     Q2->close();
 }

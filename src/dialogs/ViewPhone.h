@@ -4,6 +4,7 @@
 #include "records/Statements.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <cstdint>
 #include <functional>
@@ -119,5 +120,6 @@ private:
     ExportProgress* m_export = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
     qint64 m_goToId = 0; // or the contact to make current
+    QSet<qint64> m_deleting; // contacts whose DELETE waits for its answer: not to be edited or deleted
     ContactRules::Sort m_sort;
 };

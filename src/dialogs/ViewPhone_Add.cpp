@@ -228,6 +228,8 @@ void TfmViewPhone_Add::showGroup() {
 }
 
 void TfmViewPhone_Add::FormShow() {
+    ++m_opening;
+    m_groupError.clear();
     m_changed.fill(false);
     bnOK->setEnabled(false);
     // A new group typed at an earlier opening is not offered again.
@@ -235,6 +237,8 @@ void TfmViewPhone_Add::FormShow() {
     m_addedGroup.clear();
     showHint();
     m_showGroupOnList = true;
+    // The picker still holds the last opening's groups: it waits for this one's.
+    cbGrName->setEnabled(false);
     Query();
 }
 
@@ -242,6 +246,7 @@ void TfmViewPhone_Add::Query() {
     // The shown group stays chosen when it is still in the list; the list
     // arrives beside the window (Listed).
     m_keepGroup = cbGrName->currentText();
+    m_groupChosen = false;
     m_groups->setSql(Statements::groupList());
     m_groups->load();
 }
@@ -256,12 +261,19 @@ void TfmViewPhone_Add::Listed(bool ok) {
     const QString error = m_groups->lastError();
     m_groups->setSql(QString());
     m_groups->close();
-    // Nothing chosen stays nothing chosen (a combo box chooses its first item by itself).
+    // Nothing chosen stays nothing chosen (a combo box chooses its first item
+    // by itself); a group the agent chose while the list was read stays chosen.
     cbGrName->setCurrentIndex(m_keepGroup.isEmpty() ? -1 : cbGrName->findText(m_keepGroup));
-    if (m_showGroupOnList) {
-        m_showGroupOnList = false;
+    if (m_showGroupOnList && !m_groupChosen)
         showGroup();
-    }
+    m_showGroupOnList = false;
+    m_groupChosen = false;
+    cbGrName->setEnabled(true);
+    bnDeleteGroup->setEnabled(cbGrName->currentIndex() >= 0);
+    // What the picker shows may have changed under the agent: in add mode the
+    // OK rule looks at it again (edit mode depends on the change flags alone).
+    if (!isEditMode() && !m_committing)
+        BtnEnabled();
     // A group the agent just added becomes the chosen one, as if picked, and
     // its name leaves the new-group box.
     if (const QString added = std::exchange(m_addedGroup, QString()); !added.isEmpty()) {
@@ -280,6 +292,12 @@ void TfmViewPhone_Add::Listed(bool ok) {
 
 void TfmViewPhone_Add::inputChange(Input input) {
     m_changed.at(input) = true;
+    inputRule();
+}
+
+void TfmViewPhone_Add::inputRule() {
+    if (m_committing)
+        return;
     if (isEditMode())
         bnOK->setEnabled(true);
     else
@@ -301,6 +319,11 @@ void TfmViewPhone_Add::showHint() {
 
 void TfmViewPhone_Add::cbGrNameChange() {
     bnDeleteGroup->setEnabled(cbGrName->currentIndex() >= 0);
+    // Chosen while the list is read again: the list, once in, keeps this choice.
+    if (m_groups->isLoading()) {
+        m_keepGroup = cbGrName->currentText();
+        m_groupChosen = true;
+    }
     inputChange(Group);
 }
 
@@ -325,9 +348,16 @@ void TfmViewPhone_Add::runGroupStatement(const QString& sql) {
     // The change, then the list read again, in that order on the one connection.
     // A failure is reported once the list is read again, as the agent then
     // sees what the list holds.
-    m_db->run(sql, this, [this](bool ok) {
-        if (!ok)
+    const quint64 opening = m_opening;
+    m_db->run(sql, this, [this, opening](bool ok) {
+        if (ok)
+            return;
+        // Told at the opening it was made in: after its list, or at once over
+        // the contacts window when the agent has closed the editor meanwhile.
+        if (opening == m_opening && isVisible())
             m_groupError = m_db->lastError();
+        else
+            ReportError(parentWidget() ? parentWidget() : this, m_db->lastError());
     });
     Query();
 }

@@ -75,6 +75,8 @@ protected:
 private:
     void buildLayout();
     void inputChange(Input input);
+    // The OK rule: in edit mode 확인 is on once an input changed; in add mode BtnEnabled decides.
+    void inputRule();
     void cbGrNameChange();
     void etGrNameChange();
     void bnAddGroupClick();
@@ -98,6 +100,8 @@ private:
     QString m_keepGroup;  // the group chosen when the list was asked for
     bool m_showGroupOnList = false;
     QString m_addedGroup; // a group added with "+", chosen once the list holds it
-    QString m_groupError;      // a refused group change, told after the list
+    QString m_groupError;      // a refused group change of this opening, told after the list
+    quint64 m_opening = 0;     // openings counted, so a group change's answer stays with its own
+    bool m_groupChosen = false; // the agent chose a group while the list was read again
     bool m_committing = false; // a change was sent and waits for its answer
 };

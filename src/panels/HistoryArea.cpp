@@ -44,7 +44,11 @@ HistoryArea::HistoryArea(Connection& c1, const AgentSession& session, const Call
     Q1_SMS = new RecordSet(m_c1);
     Q1_Temp = new RecordSet(m_c1);
     Q1_UserData = new RecordSet(m_c1);
-    connect(Q1_Temp, &RecordSet::completed, this, &HistoryArea::termCompleted);
+    m_term = {Q1_Temp, new RecordSet(m_c1, this), new RecordSet(m_c1, this)};
+    for (const HistoryView view : {HistoryView::Called, HistoryView::Ring, HistoryView::SMS}) {
+        connect(termRecords(view), &RecordSet::completed, this,
+                [this, view](bool ok) { termCompleted(view, ok); });
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,12 +60,13 @@ HistoryArea::HistoryArea(Connection& c1, const AgentSession& session, const Call
     PageControl->addTab(buildHistoryPage(HistoryView::Ring), QStringLiteral("수신전화"));
     PageControl->addTab(buildHistoryPage(HistoryView::SMS), QStringLiteral("수신문자"));
     layout->addWidget(PageControl, 1);
+    m_caption = {QStringLiteral("통화내역"), QStringLiteral("수신전화"), QStringLiteral("수신문자")};
 }
 
 HistoryArea::~HistoryArea() {
     // The grids go before their models, which go with their record sets.
     delete PageControl;
-    for (RecordSet* rs : {Q1_Called, Q1_Ring, Q1_SMS, Q1_Temp, Q1_UserData})
+    for (RecordSet* rs : {Q1_Called, Q1_Ring, Q1_SMS, Q1_Temp, Q1_UserData, m_term[1], m_term[2]})
         delete rs;
 }
 
@@ -132,6 +137,13 @@ void HistoryArea::wireHistoryView(HistoryView view) {
 
     HistoryGrid::followCurrentRow(grid, model);
     connect(records, &RecordSet::completed, this, [this, records](bool ok) { viewCompleted(records, ok); });
+    // A row the agent picks while the rows still come is the one to stay on.
+    connect(records, &RecordSet::currentChanged, this, [this, records, view] {
+        if (records->isLoading() && records->recNo() > 0)
+            m_keepId.at(index(view)) = records->intValue(records->recNo() - 1, records->columnIndex(u"Id"_s));
+    });
+    connect(parts.from, &QDateEdit::dateChanged, this, [this, view] { datesTyped(view); });
+    connect(parts.to, &QDateEdit::dateChanged, this, [this, view] { datesTyped(view); });
 
     QPushButton* excel = m_excel.at(index(view));
     connect(excel, &QPushButton::clicked, this, [this, view] { bnExcelClick(view); });
@@ -156,41 +168,114 @@ void HistoryArea::wireHistoryView(HistoryView view) {
     S1_CalledDataChange();
 }
 
+HistoryView HistoryArea::viewOf(const RecordSet* records) const {
+    return records == Q1_Ring ? HistoryView::Ring : records == Q1_SMS ? HistoryView::SMS : HistoryView::Called;
+}
+
+HistoryArea::ViewControls HistoryArea::controlsOf(HistoryView view) const {
+    const ViewParts p = parts(view);
+    ViewControls c{p.term->currentIndex(), p.from->date(), p.to->date(), -1, QString(), QString()};
+    if (view == HistoryView::Called) {
+        c.result = cbResult_Called->currentIndex();
+        c.sortKey = Key_Called_Sort;
+        c.sortDirection = Id_Called_Sort;
+    }
+    return c;
+}
+
+void HistoryArea::applyControls(HistoryView view, const ViewControls& c) {
+    const ViewParts p = parts(view);
+    const QSignalBlocker blockTerm(p.term);
+    const QSignalBlocker blockFrom(p.from);
+    const QSignalBlocker blockTo(p.to);
+    p.term->setCurrentIndex(c.term);
+    p.from->setDate(c.from);
+    p.to->setDate(c.to);
+    if (view != HistoryView::Called)
+        return;
+    const QSignalBlocker blockResult(cbResult_Called);
+    if (c.result < cbResult_Called->count())
+        cbResult_Called->setCurrentIndex(c.result);
+    Key_Called_Sort = c.sortKey;
+    Id_Called_Sort = c.sortDirection;
+    HistoryGrid::showSort(G1_Called, historyModel(HistoryView::Called)->columns(), Key_Called_Sort, Id_Called_Sort);
+}
+
+int HistoryArea::rowOfId(const RecordSet* records, qint64 id) {
+    const int column = records->columnIndex(u"Id"_s);
+    if (id < 0 || column < 0)
+        return -1;
+    for (int r = 0; r < records->rowCount(); ++r) {
+        if (records->intValue(r, column) == id)
+            return r;
+    }
+    return -1;
+}
+
 void HistoryArea::runView(RecordSet* records, const QString& sql) {
     // The rows stream in beside the window; viewCompleted() follows. A view
     // asked for anew replaces a re-read after a result edit still under way.
-    if (records == Q1_Called) {
+    const HistoryView view = viewOf(records);
+    if (records == Q1_Called)
         m_calledReloading = false;
-        m_calledGoTo = 0;
-    }
+    m_rereading.at(index(view)) = false;
+    // The current row stays by its Id; while rows still stream in and none
+    // was picked, the one kept for the load being replaced stays wanted.
+    if (records->recNo() > 0)
+        m_keepId.at(index(view)) = records->intValue(records->recNo() - 1, records->columnIndex(u"Id"_s));
+    else if (!records->isLoading())
+        m_keepId.at(index(view)) = -1;
+    m_asked.at(index(view)) = controlsOf(view);
     records->setSql(sql);
     records->load();
 }
 
 void HistoryArea::viewCompleted(RecordSet* records, bool ok) {
-    if (ok) {
-        for (HistoryView view : {HistoryView::Called, HistoryView::Ring, HistoryView::SMS}) {
-            if (parts(view).records == records)
-                m_shownPeriod.at(index(view)) = m_askedPeriod.at(index(view));
-        }
-    }
+    const HistoryView view = viewOf(records);
+    if (ok)
+        m_shownPeriod.at(index(view)) = m_askedPeriod.at(index(view));
     const bool reloaded = records == Q1_Called && std::exchange(m_calledReloading, false);
-    const int goTo = records == Q1_Called ? std::exchange(m_calledGoTo, 0) : 0;
+    const qint64 keep = std::exchange(m_keepId.at(index(view)), -1);
+    const bool unasked = std::exchange(m_rereading.at(index(view)), false);
     if (ok) {
-        // After a result edit the agent stays on the row edited.
-        if (goTo > 0)
-            records->setRecNo(qMin(goTo, records->rowCount()));
+        if (!m_rereadError.at(index(view)).isEmpty()) {
+            m_rereadError.at(index(view)).clear();
+            updateTab(view);
+        }
+        m_shown.at(index(view)) = m_asked.at(index(view));
+        // The row that was current (or picked meanwhile, or edited) stays
+        // current wherever it now is; the first row when it is gone.
+        const int row = rowOfId(records, keep);
+        if (row >= 0)
+            records->setRecNo(row + 1);
         return;
     }
-    if (records->wasCancelled())
-        return; // the agent stopped it; the previous rows stay
+    if (records->wasCancelled()) {
+        // The agent stopped it: the previous rows are back, and so are the
+        // controls that produced them.
+        if (const std::optional<ViewControls>& shown = m_shown.at(index(view)))
+            applyControls(view, *shown);
+        return;
+    }
     if (reloaded) {
+        // The same controls as the rows on show, which stay.
         ReportError(window(), records->lastError());
         return;
     }
-    // The statement itself, not the database's words; the previous rows stay.
-    // Views are queried from link messages too (after the login answer), so
-    // the box must not hold up the link: it is shown without waiting.
+    if (unasked) {
+        // The agent did not ask: no box. The rows on show stay (they still
+        // match the controls); the tab says the view may be behind, and why.
+        m_rereadError.at(index(view)) = records->lastError();
+        updateTab(view);
+        emit rereadFailed(m_caption.at(index(view)) + u" 다시 읽기 실패: "_s + records->lastError());
+        return;
+    }
+    // A failed view is empty: rows of an earlier period must never stand
+    // under the dates the controls now show. The statement itself is told,
+    // not the database's words; views are queried from link messages too
+    // (after the login answer), so the box is shown without waiting.
+    m_shown.at(index(view)) = m_asked.at(index(view));
+    records->close();
     Platform::instance().notify(window(), records->sql());
 }
 
@@ -248,7 +333,39 @@ void HistoryArea::QueryCurrent() {
 
 void HistoryArea::RefreshCalledOn(const QDate& today) {
     if (dpCalledFrom->date() <= today && today <= dpCalledTo->date())
-        QueryCalled();
+        Reread(HistoryView::Called);
+}
+
+void HistoryArea::Reread(HistoryView view) {
+    RecordSet* records = parts(view).records;
+    if (records->isLoading() || records->sql().isEmpty())
+        return; // being read already, or never read: nothing to read again
+    m_rereading.at(index(view)) = true;
+    if (records->recNo() > 0)
+        m_keepId.at(index(view)) = records->intValue(records->recNo() - 1, records->columnIndex(u"Id"_s));
+    records->reload();
+}
+
+void HistoryArea::showUnseen(HistoryView view, int unseen) {
+    m_unseen.at(index(view)) = unseen;
+    updateTab(view);
+}
+
+void HistoryArea::updateTab(HistoryView view) {
+    for (int i = 0; i < PageControl->count(); ++i) {
+        const QVariant tag = PageControl->widget(i)->property("view");
+        if (!tag.isValid() || viewOf(tag) != view)
+            continue;
+        const QString& error = m_rereadError.at(index(view));
+        const int unseen = m_unseen.at(index(view));
+        QString text = m_caption.at(index(view));
+        if (unseen > 0)
+            text += u" (%1)"_s.arg(unseen);
+        if (!error.isEmpty())
+            text += u" (!)"_s;
+        PageControl->setTabText(i, text);
+        PageControl->setTabToolTip(i, error.isEmpty() ? QString() : u"다시 읽지 못했습니다: "_s + error);
+    }
 }
 
 void HistoryArea::cbTermChange(QComboBox* box) {
@@ -256,31 +373,39 @@ void HistoryArea::cbTermChange(QComboBox* box) {
 }
 
 void HistoryArea::SetTerm(QComboBox* box) {
-    const int index = box->currentIndex();
-    if (index < 0)
+    const int preset = box->currentIndex();
+    if (preset < 0)
         return;
-    const auto view = static_cast<HistoryView>(box->property("view").toInt());
+    const HistoryView view = viewOf(box->property("view"));
     // The period comes from the server's clock, not the desktop's; the view
-    // runs once its answer is in (termCompleted). A later choice replaces an
-    // earlier one still waiting.
-    m_termView = view;
-    Q1_Temp->setSql(Statements::periodPreset(index));
-    Q1_Temp->load();
+    // runs once its answer is in (termCompleted). A later choice on the same
+    // view replaces its earlier one still waiting; other views keep theirs.
+    RecordSet* term = termRecords(view);
+    term->setSql(Statements::periodPreset(preset));
+    term->load();
 }
 
-void HistoryArea::termCompleted(bool ok) {
+void HistoryArea::datesTyped(HistoryView view) {
+    // The boxes are set with their signals blocked wherever the program sets
+    // them, so this is the agent's own change: it wins over a preset still waiting.
+    if (termRecords(view)->isLoading())
+        termRecords(view)->cancel();
+}
+
+void HistoryArea::termCompleted(HistoryView view, bool ok) {
+    RecordSet* term = termRecords(view);
     if (!ok) {
-        if (!Q1_Temp->wasCancelled())
-            ReportError(window(), Q1_Temp->lastError());
-        Q1_Temp->setSql(QString());
+        if (!term->wasCancelled())
+            ReportError(window(), term->lastError());
+        term->setSql(QString());
         return;
     }
-    const QDate first = Q1_Temp->dateValue(u"begindate"_s);
-    const QDate last = Q1_Temp->dateValue(u"enddate"_s);
-    Q1_Temp->close();
-    Q1_Temp->setSql(QString());
-    QDateEdit* from = parts(m_termView).from;
-    QDateEdit* to = parts(m_termView).to;
+    const QDate first = term->dateValue(u"begindate"_s);
+    const QDate last = term->dateValue(u"enddate"_s);
+    term->close();
+    term->setSql(QString());
+    QDateEdit* from = parts(view).from;
+    QDateEdit* to = parts(view).to;
     {
         // Setting the boxes must not query by itself: the view runs once, below.
         const QSignalBlocker blockFrom(from);
@@ -288,7 +413,7 @@ void HistoryArea::termCompleted(bool ok) {
         from->setDate(first);
         to->setDate(last);
     }
-    Query(m_termView);
+    Query(view);
 }
 
 void HistoryArea::dpChange() {
@@ -367,19 +492,19 @@ void HistoryArea::bnEdit_CalledClick() {
     // The dialog answers once; the window goes on meanwhile.
     connect(
         dialog, &QDialog::finished, this,
-        [this, dialog](int answer) {
+        [this, dialog, id](int answer) {
             dialog->commit = nullptr;
             if (answer == QDialog::Accepted)
-                refreshCalledKeepingRow();
+                refreshCalledKeepingRow(id);
         },
         Qt::SingleShotConnection);
     dialog->open();
 }
 
-void HistoryArea::refreshCalledKeepingRow() {
+void HistoryArea::refreshCalledKeepingRow(qint64 id) {
     // The same period, filter and sort again; the rows shown stay until the
     // new ones are complete, and the agent stays on the row edited.
-    m_calledGoTo = Q1_Called->recNo();
+    m_keepId.at(index(HistoryView::Called)) = id;
     m_calledReloading = true;
     Q1_Called->reload();
 }

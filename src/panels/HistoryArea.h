@@ -65,8 +65,18 @@ public:
     // The view the tab on show holds, if it holds one.
     std::optional<HistoryView> currentView() const;
     // A result just given shows at once when the outgoing-calls period holds
-    // today: that view runs again with its filter and sort.
+    // today: that view is read again (Reread) with its filter and sort.
     void RefreshCalledOn(const QDate& today);
+    // Reads a view again that the agent did not ask for (the phone reported a
+    // result, a call or a message): the same statement as the rows on show,
+    // which stay until the new ones are complete. Nothing is asked when the
+    // view is already being read (that reading shows the new rows), so the
+    // order of the views asked for holds and none is sent twice. A failure
+    // opens no box: its tab reads "수신전화 (!)" with the reason as its
+    // tooltip, rereadFailed() tells it, and the next re-read tries again.
+    void Reread(HistoryView view);
+    // The tab of `view` counts `unseen` rows ("수신전화 (2)").
+    void showUnseen(HistoryView view, int unseen);
     // Applies the period chosen in a period box to that box's view.
     void SetTerm(QComboBox* box);
     void cbTermChange(QComboBox* box);
@@ -112,8 +122,11 @@ public:
     RecordSet* Q1_Called = nullptr;
     RecordSet* Q1_Ring = nullptr;
     RecordSet* Q1_SMS = nullptr;
-    RecordSet* Q1_Temp = nullptr;
+    RecordSet* Q1_Temp = nullptr; // the outgoing calls' period preset
     RecordSet* Q1_UserData = nullptr;
+    // The period preset of a view: each view keeps its own, so a period chosen
+    // on one tab never drops or takes the one waiting on another.
+    RecordSet* termRecords(HistoryView view) const { return m_term.at(index(view)); }
 
     QString Key_Called_Sort = QStringLiteral("Id");
     QString Id_Called_Sort = QStringLiteral("ASC");
@@ -126,6 +139,8 @@ public:
 signals:
     // The agent marked a row of outgoing calls: its number goes to the customer.
     void numberChosen(const QString& number);
+    // A re-read the agent did not ask for failed: one line for the link's log.
+    void rereadFailed(const QString& line);
     // A row mark was set or taken away; the button rule runs again.
     void rowMarkChanged();
 
@@ -144,15 +159,34 @@ private:
     QWidget* buildUserDataPage();
     // Model, grid wiring and handlers of one history view.
     void wireHistoryView(HistoryView view);
-    // After a result edit: the outgoing calls again, on the row edited.
-    void refreshCalledKeepingRow();
+    // What a view's controls say: the period chosen, the dates, and for the
+    // outgoing calls the result filter and the sort.
+    struct ViewControls {
+        int term = -1;
+        QDate from;
+        QDate to;
+        int result = -1;
+        QString sortKey;
+        QString sortDirection;
+    };
+    ViewControls controlsOf(HistoryView view) const;
+    // Puts the controls back as they were, without asking for the view again.
+    void applyControls(HistoryView view, const ViewControls& controls);
+    static HistoryView viewOf(const QVariant& tag) { return static_cast<HistoryView>(tag.toInt()); }
+    HistoryView viewOf(const RecordSet* records) const;
+    // The row of `records` whose Id is `id`, -1 when none.
+    static int rowOfId(const RecordSet* records, qint64 id);
+    // After a result edit: the outgoing calls again, on the row edited (by its Id).
+    void refreshCalledKeepingRow(qint64 id);
     // Sets and runs a view's statement beside the window.
     void runView(RecordSet* records, const QString& sql);
     // A view's rows are complete, or it failed (its statement is shown; after
     // a result edit the database's words) or was cancelled.
     void viewCompleted(RecordSet* records, bool ok);
     // The period preset's answer: the dates go into the boxes, then the view runs.
-    void termCompleted(bool ok);
+    void termCompleted(HistoryView view, bool ok);
+    // The agent changed a date of `view`: a preset still waiting must not overwrite it.
+    void datesTyped(HistoryView view);
     // The export button can be pressed while the view is complete, holds rows
     // and no export of it runs.
     void updateExcelButton(HistoryView view);
@@ -165,9 +199,22 @@ private:
     QPointer<TfmEditCalledData> m_editDialog;
     std::array<HistoryModel*, 3> m_history{};
     bool m_windowShown = false;
-    HistoryView m_termView = HistoryView::Called; // the view the period preset asked for is for
-    int m_calledGoTo = 0;           // the row to return to once the outgoing calls are read again
-    bool m_calledReloading = false; // that re-read follows a result edit
+    std::array<RecordSet*, 3> m_term{}; // the period presets, one per view
+    // Per view: the controls of the statement asked for last, and of the rows
+    // on show (none before a view was first read).
+    std::array<ViewControls, 3> m_asked{};
+    std::array<std::optional<ViewControls>, 3> m_shown{};
+    // Per view: the Id of the row to be current once the rows are complete
+    // (the current row before the re-read, or the one the agent picked meanwhile), -1 for none.
+    std::array<qint64, 3> m_keepId{-1, -1, -1};
+    bool m_calledReloading = false; // the outgoing calls' re-read follows a result edit
+    // Per view: a re-read the agent did not ask for runs; the last one's failure
+    // (empty when none); the rows its tab counts; the tab's own caption.
+    std::array<bool, 3> m_rereading{};
+    std::array<QString, 3> m_rereadError{};
+    std::array<int, 3> m_unseen{};
+    std::array<QString, 3> m_caption{};
+    void updateTab(HistoryView view);
     std::array<QPushButton*, 3> m_excel{};
     std::array<ExportProgress*, 3> m_exports{};
     // The period of the rows each view shows, and of the statement each runs.

@@ -8,24 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QWidget* pageOf(const HistoryArea& history, HistoryView view) {
-    QTabWidget* tabs = history.PageControl;
-    for (int i = 0; i < tabs->count(); ++i) {
-        const QVariant v = tabs->widget(i)->property("view");
-        if (v.isValid() && v.toInt() == static_cast<int>(view))
-            return tabs->widget(i);
-    }
-    return nullptr;
-}
-
-} // namespace
-
 HistoryBadges::HistoryBadges(HistoryArea& history, QObject* parent) : QObject(parent), m_history(history) {
     for (std::size_t s = 0; s < 2; ++s) {
-        QWidget* page = pageOf(m_history, viewOf(s));
-        m_caption.at(s) = page ? m_history.PageControl->tabText(m_history.PageControl->indexOf(page)) : QString();
         RecordSet* records = s == 0 ? m_history.Q1_Ring : m_history.Q1_SMS;
         // A view read while the window waits (open) says so by changed; one
         // read beside it (load) by completed, its rows complete.
@@ -45,7 +29,7 @@ void HistoryBadges::arrived(HistoryView view, const QDate& today) {
     QDateEdit* from = view == HistoryView::SMS ? m_history.dpSMSFrom : m_history.dpRingFrom;
     QDateEdit* to = view == HistoryView::SMS ? m_history.dpSMSTo : m_history.dpRingTo;
     if (from->date() <= today && today <= to->date())
-        m_history.Query(view);
+        m_history.Reread(view);
 }
 
 bool HistoryBadges::onShow(HistoryView view) const {
@@ -92,9 +76,5 @@ void HistoryBadges::tabShown() {
 
 void HistoryBadges::setUnseen(std::size_t s, int unseen) {
     m_unseen.at(s) = unseen;
-    QWidget* page = pageOf(m_history, viewOf(s));
-    if (!page)
-        return;
-    m_history.PageControl->setTabText(m_history.PageControl->indexOf(page),
-                                      PastText::badgeCaption(m_caption.at(s), unseen));
+    m_history.showUnseen(viewOf(s), unseen);
 }

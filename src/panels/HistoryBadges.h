@@ -32,5 +32,4 @@ private:
     std::array<qint64, 2> m_seenUpTo{-1, -1}; // largest key the agent has seen
     std::array<bool, 2> m_primed{false, false}; // the first view arrived
     std::array<int, 2> m_unseen{0, 0};
-    std::array<QString, 2> m_caption;
 };

@@ -56,14 +56,18 @@ void MessagePanel::buildLayout() {
     layout->addLayout(row, 1);
 }
 
-void MessagePanel::Display(const QString& text) {
-    const QDateTime now = Clock::instance().now();
-    const QString line = QStringLiteral("%1: %2").arg(GetLTime5Str(), text);
+void MessagePanel::Log(const QString& text) {
     // The working folder is known once the window is made; the log follows it.
     const QString path = m_session.LocalPath({QStringLiteral("link.log")});
     if (!m_log || m_log->path() != path)
         m_log.emplace(path);
-    m_log->append(line);
+    m_log->append(QStringLiteral("%1: %2").arg(GetLTime5Str(), text));
+}
+
+void MessagePanel::Display(const QString& text) {
+    const QDateTime now = Clock::instance().now();
+    const QString line = QStringLiteral("%1: %2").arg(GetLTime5Str(), text);
+    Log(text);
 
     if (LogRepeat::isRepeat(m_lastShown, mmSend->document()->lastBlock().text(), text, now))
         return;

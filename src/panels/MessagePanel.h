@@ -33,6 +33,8 @@ public:
     // "link.log" in the working folder and to the message box; the box skips
     // a line that only repeats its last one (LogRepeat).
     void Display(const QString& text);
+    // Appends one stamped line to "link.log" only, for what the agent need not read now.
+    void Log(const QString& text);
     // True when the message box holds text (an input of the button rule).
     bool hasMessage() const;
     void clearMessage();

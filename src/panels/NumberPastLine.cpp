@@ -1,6 +1,6 @@
 #include "panels/NumberPastLine.h"
 
-#include "records/Connection.h"
+#include "records/LookupConnection.h"
 #include "records/PastStatements.h"
 #include "records/PastText.h"
 #include "records/RecordSet.h"
@@ -12,8 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-NumberPastLine::NumberPastLine(Connection& db, QLineEdit* numberField, QWidget* parent)
-    : ElidedLabel(parent), m_db(db), m_field(numberField), m_records(new RecordSet(db, this)), m_typing(new QTimer(this)) {
+NumberPastLine::NumberPastLine(LookupConnection& db, QLineEdit* numberField, QWidget* parent)
+    : ElidedLabel(parent), m_db(db), m_field(numberField), m_records(new RecordSet(db.connection(), this)),
+      m_typing(new QTimer(this)) {
     setObjectName(u"lbNumberPast"_s);
     setTextFormat(Qt::PlainText); // a memo is shown as written, never as markup
     setWordWrap(false);
@@ -44,6 +45,17 @@ void NumberPastLine::setDatabaseReady(bool ready) {
         lookUp(m_field->text());
 }
 
+void NumberPastLine::setUserCode(const QString& ucode) {
+    if (ucode == m_ucode)
+        return;
+    m_ucode = ucode;
+    ++m_asked; // an answer for the other agent is not shown
+    m_number.clear();
+    show(QString());
+    if (!m_field->text().isEmpty())
+        lookUp(m_field->text());
+}
+
 void NumberPastLine::fieldEdited(const QString& text) {
     m_edited = text;
 }
@@ -66,7 +78,7 @@ void NumberPastLine::fieldChanged(const QString& text) {
 }
 
 void NumberPastLine::lookUp(const QString& number) {
-    if (!m_ready)
+    if (!m_ready || m_ucode.isEmpty())
         return;
     const QStringList forms = PastStatements::storedForms(number);
     if (forms.isEmpty())
@@ -75,7 +87,7 @@ void NumberPastLine::lookUp(const QString& number) {
     ++m_asked;
     m_current = m_asked;
     // A lookup still under way is replaced: its answer never comes.
-    m_records->setSql(PastStatements::pastLine(Statements::escaperFor(m_db), forms));
+    m_records->setSql(PastStatements::pastLine(Statements::escaperFor(m_db.use()), m_ucode, forms));
     m_records->load();
 }
 

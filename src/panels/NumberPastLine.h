@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class Connection;
+class LookupConnection;
 class QLineEdit;
 class QTimer;
 class RecordSet;
@@ -20,12 +20,15 @@ class NumberPastLine : public ElidedLabel {
     Q_OBJECT
 
 public:
-    NumberPastLine(Connection& db, QLineEdit* numberField, QWidget* parent = nullptr);
+    NumberPastLine(LookupConnection& db, QLineEdit* numberField, QWidget* parent = nullptr);
     ~NumberPastLine() override;
 
     // Lookups run only while the company database is there; turning it on
     // looks up the number already in the field.
     void setDatabaseReady(bool ready);
+    // The agent whose calls the line tells (empty until the phone's sign-in):
+    // a change looks the number in the field up again for that agent.
+    void setUserCode(const QString& ucode);
     // The number the line speaks of (as the field held it), empty for none.
     QString number() const { return m_number; }
 
@@ -50,11 +53,12 @@ private:
     void answered(bool ok);
     void show(const QString& text);
 
-    Connection& m_db;
+    LookupConnection& m_db;
     QLineEdit* m_field;
     RecordSet* m_records;
     QTimer* m_typing;
     bool m_ready = false;
+    QString m_ucode;
     QString m_number;      // the number whose line is shown or asked for
     quint64 m_asked = 0;   // changes of the field and lookups, counted
     quint64 m_current = 0; // the count when the running lookup was asked for

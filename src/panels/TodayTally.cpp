@@ -1,17 +1,18 @@
 #include "panels/TodayTally.h"
 
-#include "records/Connection.h"
+#include "records/LookupConnection.h"
 #include "records/PastStatements.h"
 #include "records/RecordSet.h"
 
-TodayTally::TodayTally(Connection& db, QObject* parent) : QObject(parent), m_db(db), m_records(new RecordSet(db, this)) {
+TodayTally::TodayTally(LookupConnection& db, QObject* parent)
+    : QObject(parent), m_db(db), m_records(new RecordSet(db.connection(), this)) {
     connect(m_records, &RecordSet::completed, this, &TodayTally::answered);
 }
 
 void TodayTally::refresh(const QString& ucode) {
     if (ucode.isEmpty())
         return;
-    m_records->setSql(PastStatements::todayTally(Statements::escaperFor(m_db), ucode));
+    m_records->setSql(PastStatements::todayTally(Statements::escaperFor(m_db.use()), ucode));
     m_records->load(); // a reading still under way is replaced
 }
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class Connection;
+class LookupConnection;
 class RecordSet;
 
 // The agent's day in one line for the top bar: calls of today, talk time and
@@ -18,7 +18,7 @@ class TodayTally : public QObject {
     Q_OBJECT
 
 public:
-    explicit TodayTally(Connection& db, QObject* parent = nullptr);
+    explicit TodayTally(LookupConnection& db, QObject* parent = nullptr);
 
     // Reads the agent's calls of the server's today again.
     void refresh(const QString& ucode);
@@ -33,7 +33,7 @@ private:
     void answered(bool ok);
     void render();
 
-    Connection& m_db;
+    LookupConnection& m_db;
     RecordSet* m_records;
     QStringList m_captions;
     std::vector<PastText::TallyRow> m_rows;

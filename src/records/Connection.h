@@ -107,6 +107,14 @@ public:
 
     // Statements run again after every reconnect, in order (session settings).
     void setSessionStatements(const QStringList& statements) { m_sessionStatements = statements; }
+    // The settings and session statements of the last open, so that a second
+    // connection can be opened the same way.
+    const Settings& settings() const { return m_settings; }
+    const QStringList& sessionStatements() const { return m_sessionStatements; }
+    // Position in the settings' server list of the last connect that worked
+    // (-1 for none), and the one to try first at the next connect.
+    int lastGoodAddress() const { return m_lastGoodAddress; }
+    void setPreferredAddress(int position) { m_lastGoodAddress = position; }
 
     // run(), blocking.
     bool execute(const QString& sql);

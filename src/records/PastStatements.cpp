@@ -31,19 +31,23 @@ QStringList storedForms(const QString& number) {
     return forms;
 }
 
-QString pastLine(const Statements::Escape& escape, const QStringList& forms) {
-    // The count and the latest row both walk the index on (number, Id).
-    return u"SELECT (SELECT COUNT(*) FROM called N WHERE "_s + numberIn(escape, u"N.number"_s, forms) +
+QString pastLine(const Statements::Escape& escape, const QString& ucode, const QStringList& forms) {
+    // The count and the latest row both walk the index on (number, Id); the
+    // user code is checked on the number's few rows.
+    const QString agent = u"'"_s + escape(ucode) + u"' AND "_s;
+    return u"SELECT (SELECT COUNT(*) FROM called N WHERE N.ucode="_s + agent + numberIn(escape, u"N.number"_s, forms) +
            u") calls,C.date,C.time,C.result,(SELECT item FROM result R WHERE R.Id=C.result) resultStr,"
-           "C.note FROM called C WHERE "_s +
-           numberIn(escape, u"C.number"_s, forms) + u" ORDER BY C.Id DESC LIMIT 0,1;"_s;
+           "C.note FROM called C WHERE C.ucode="_s +
+           agent + numberIn(escape, u"C.number"_s, forms) + u" ORDER BY C.Id DESC LIMIT 0,1;"_s;
 }
 
-QString numberHistory(const Statements::Escape& escape, const QStringList& forms, int limit) {
+QString numberHistory(const Statements::Escape& escape, const QString& ucode, const QStringList& forms, int limit) {
     const QString n = QString::number(qMax(1, limit));
-    const QString calledIn = numberIn(escape, u"C.number"_s, forms);
-    const QString ringIn = numberIn(escape, u"R.number"_s, forms);
-    const QString smsIn = numberIn(escape, u"S.number"_s, forms);
+    // Each table is found by the number's index; the user code is checked on its rows.
+    const QString agent = u"'"_s + escape(ucode) + u"' AND "_s;
+    const QString calledIn = u"C.ucode="_s + agent + numberIn(escape, u"C.number"_s, forms);
+    const QString ringIn = u"R.ucode="_s + agent + numberIn(escape, u"R.number"_s, forms);
+    const QString smsIn = u"S.ucode="_s + agent + numberIn(escape, u"S.number"_s, forms);
     // Each part gives at most `limit` newest rows of its own, so the whole
     // never sorts more than three times `limit` rows whatever the number's past.
     return u"SELECT H.kind,LEFT(H.at,16) datetime1,H.ucode,H.resultStr,H.calltime,H.memo,"

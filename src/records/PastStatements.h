@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// Statements that look at a number's past and at the agent's day. They only
-// read; every one of them runs beside the window on the company connection.
+// Statements that look at a number's past and at the agent's day, always the
+// agent's own rows. They only read; they run beside the window on the lookup
+// connection.
 namespace PastStatements {
 
 // The forms a number is stored in: its digits, and those digits hyphenated
@@ -14,16 +15,17 @@ namespace PastStatements {
 // text holds no digit. Letters, blanks and a "+" are dropped with the rest.
 QStringList storedForms(const QString& number);
 
-// The latest outgoing call of a number in any of `forms`, all agents, with
-// the count of all of them: one row (calls, date, time, result, resultStr,
-// note), or no row when the number was never called.
-QString pastLine(const Statements::Escape& escape, const QStringList& forms);
+// The agent's (`ucode`) latest outgoing call of a number in any of `forms`,
+// with the count of all of them: one row (calls, date, time, result,
+// resultStr, note), or no row when the agent never called the number.
+QString pastLine(const Statements::Escape& escape, const QString& ucode, const QStringList& forms);
 
-// Every outgoing call, incoming call and message of a number in any of
-// `forms`, newest first, at most `limit` rows: kind (통화/수신/문자),
-// datetime1 (to the minute), ucode, resultStr, calltime, memo, and in
-// every row the count of all of them (total).
-QString numberHistory(const Statements::Escape& escape, const QStringList& forms, int limit = 500);
+// The agent's (`ucode`) outgoing calls, incoming calls and messages of a
+// number in any of `forms`, newest first, at most `limit` rows: kind
+// (통화/수신/문자), datetime1 (to the minute), ucode, resultStr, calltime,
+// memo, and in every row the count of all of them (total).
+QString numberHistory(const Statements::Escape& escape, const QString& ucode, const QStringList& forms,
+                      int limit = 500);
 
 // The agent's own outgoing calls of the server's today, per result:
 // rows of (result, calls, seconds).

@@ -8,6 +8,7 @@
 // data and other tests are never touched.
 #include "SandboxEnv.h"
 #include "support/FixedClock.h"
+#include "support/PausedServer.h"
 #include "support/ServerLog.h"
 #include "support/TestPlatform.h"
 #include "records/Connection.h"
@@ -43,6 +44,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -189,6 +191,9 @@ private slots:
     void exportCancelAndFailure();
     void lostConnection();
     void largeBook();
+    void bookAfterClose();
+    void groupChoiceAcrossReloads();
+    void groupErrorToldAtItsOpening();
     void bookFollowsThePhoneTable_data();
     void bookFollowsThePhoneTable();
 };
@@ -880,6 +885,122 @@ void TestContacts::largeBook() {
     m_window->G2->setFocus();
     QTest::keyClick(m_window->G2, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(m_window->G2->selectionModel()->selection().size(), 1); // one range, not 100 000
+}
+
+// The book after it is closed: a contact whose DELETE waits can be neither
+// edited nor deleted again; the answer after the close reads nothing into the
+// closed window and opens no box over it; a list cut off by the close leaves
+// no "불러오는 중" bar for the next opening.
+void TestContacts::bookAfterClose() {
+    for (int i = 0; i < 3; ++i)
+        addContact({u"0102222000%1"_s.arg(i), u"이름%1"_s.arg(i), QString(), QString(), QString()});
+    openWindow();
+    QTableView* grid = m_window->G2;
+    QSignalSpy reads(m_window->records(), &RecordSet::started);
+    {
+        const PausedServer paused(companyPid());
+        grid->setCurrentIndex(m_window->model()->index(1, 0));
+        m_platform->nextConfirmAnswers = {true};
+        QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);
+        QVERIFY(!m_window->bnEdit->isEnabled());
+        QVERIFY(!m_window->bnDelete->isEnabled());
+        grid->setCurrentIndex(m_window->model()->index(0, 0));
+        QVERIFY(m_window->bnEdit->isEnabled());
+        grid->setCurrentIndex(m_window->model()->index(1, 0));
+        QVERIFY(!m_window->bnEdit->isEnabled());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!m_window->isVisible());
+    }
+    settle();
+    QCOMPARE(reads.size(), 0);
+    QVERIFY(!m_window->records()->isOpen());
+    QCOMPARE(book().size(), 2);
+    QCOMPARE(m_platform->messages, QStringList());
+
+    auto* bar = m_window->findChild<QWidget*>(u"pnLoading"_s);
+    QVERIFY(bar);
+    {
+        const PausedServer paused(companyPid());
+        m_window->show();
+        QTRY_VERIFY(bar->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!m_window->isVisible());
+    }
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(!bar->isVisible());
+    settle();
+    QCOMPARE(m_window->records()->rowCount(), 2);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(m_platform->messages, QStringList());
+}
+
+// The editor's group picker: it waits for the opening's list; a group the
+// agent picks while the list is read again stays chosen; in add mode 확인
+// follows its rule after every reload, so no contact goes out without a group.
+void TestContacts::groupChoiceAcrossReloads() {
+    QVERIFY(exec(u"INSERT INTO grPhone (grname) VALUES ('가족'),('거래처');"_s));
+    openWindow();
+    bool ran = false;
+    // The opening's list waits on the stopped server; the editor's own loop runs meanwhile.
+    std::optional<PausedServer> paused(std::in_place, companyPid());
+    QTimer::singleShot(0, this, [&] {
+        ran = true;
+        TfmViewPhone_Add* editor = m_editor.get();
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->cbGrName->isEnabled());
+        paused.reset();
+        settle();
+        QVERIFY(editor->cbGrName->isEnabled());
+        QCOMPARE(editor->cbGrName->count(), 2);
+        QTest::keyClicks(editor->etNumber, u"12345678"_s);
+        editor->etName->insert(u"김"_s);
+        const auto pick = [editor](const QString& group) {
+            editor->cbGrName->setCurrentIndex(editor->cbGrName->findText(group));
+            emit editor->cbGrName->activated(editor->cbGrName->currentIndex());
+        };
+        pick(u"가족"_s);
+        QVERIFY(editor->bnOK->isEnabled());
+        {
+            const PausedServer paused(companyPid());
+            editor->etGrName->setText(u"새 그룹"_s);
+            QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+            pick(u"거래처"_s); // while the list is read again
+        }
+        settle();
+        QCOMPARE(editor->cbGrName->count(), 3);
+        QCOMPARE(editor->cbGrName->currentText(), u"거래처"_s);
+        QVERIFY(editor->bnOK->isEnabled());
+        // The chosen group deleted: nothing is chosen, and 확인 goes off.
+        QTest::mouseClick(editor->bnDeleteGroup, Qt::LeftButton);
+        settle();
+        QCOMPARE(editor->cbGrName->currentText(), QString());
+        QVERIFY(!editor->bnOK->isEnabled());
+        QTest::mouseClick(editor->bnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(m_window->bnAdd, Qt::LeftButton);
+    QVERIFY(ran);
+    QVERIFY(!m_editor->isVisible());
+    QCOMPARE(storedGroups(), (QStringList{u"가족"_s, u"새 그룹"_s}));
+    QCOMPARE(book().size(), 0);
+    QCOMPARE(m_platform->messages, QStringList());
+}
+
+// A group change refused after the agent closed the editor is told then,
+// over the contacts window, and not at the next opening.
+void TestContacts::groupErrorToldAtItsOpening() {
+    openWindow();
+    throughEditor(m_window->bnAdd, [this](TfmViewPhone_Add* editor) {
+        const PausedServer paused(companyPid());
+        editor->etGrName->setText(QString(60, u'긴')); // too long for the column
+        QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        QTest::mouseClick(editor->bnCancel, Qt::LeftButton);
+        QVERIFY(!editor->isVisible());
+    });
+    QTRY_COMPARE(m_platform->messages.size(), 1);
+    QVERIFY(!m_platform->messages.at(0).startsWith(u"INSERT"_s));
+    throughEditor(m_window->bnAdd, [](TfmViewPhone_Add*) {});
+    QCOMPARE(m_platform->messages.size(), 1);
 }
 
 void TestContacts::bookFollowsThePhoneTable_data() {

@@ -13,6 +13,7 @@
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
+#include "support/PausedServer.h"
 #include "support/ServerLog.h"
 #include "util/AgentSession.h"
 #include "app/Program.h"
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,6 +154,28 @@ class TestHistory : public QObject {
                         int role = Qt::DisplayRole) {
         const HistoryModel* model = main.history().historyModel(static_cast<HistoryView>(view));
         return model->data(model->index(row, column(main, view, field)), role).toString();
+    }
+
+    // Clicks a column header of the outgoing calls, as the agent does.
+    static void clickHeader(TfmMain& main, int section) {
+        QTableView* grid = main.history().G1_Called;
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(grid->columnViewportPosition(section) + 5, 5));
+    }
+
+    // Waits until the window's connection runs a statement on the server.
+    bool running(qulonglong thread) {
+        const QString sql =
+            u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=%1 AND COMMAND='Query';"_s.arg(thread);
+        return QTest::qWaitFor([&] { return scalar(sql) == u"1"_s; }, 10000);
+    }
+
+    static void showTab(TfmMain& main, const QString& caption) {
+        QTabWidget* tabs = main.history().PageControl;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == caption)
+                tabs->setCurrentIndex(i);
+        }
     }
 
     // Opens the result dialog on the current row; `act` runs inside it.
@@ -356,7 +380,8 @@ private slots:
             QCOMPARE(c.to->date(), period.second);
             QCOMPARE(queries.count(), 1);
             QCOMPARE(c.records->rowCount(), countIn(c.days, period));
-            QCOMPARE(main->history().Q1_Temp->sql(), QString());
+            for (const HistoryView view : {HistoryView::Called, HistoryView::Ring, HistoryView::SMS})
+                QCOMPARE(main->history().termRecords(view)->sql(), QString());
         }
         QCOMPARE(platform.messages, QStringList());
     }
@@ -659,6 +684,9 @@ private slots:
             main->history().G1_CalledHeaderClick(0);
             main->history().G1_CalledHeaderClick(0); // now by Id descending
             QVERIFY(settled(*main));
+            // The re-sorted view keeps the row by its Id; another one becomes current.
+            QCOMPARE(main->history().Q1_Called->value(u"Id"_s), shownId);
+            main->history().G1_Called->setCurrentIndex(main->history().historyModel(HistoryView::Called)->index(0, 0));
             currentWhenClosed = main->history().Q1_Called->value(u"Id"_s);
             dialog.bn[4]->click();
             dialog.bnOK->click();
@@ -738,6 +766,163 @@ private slots:
         exec(u"UPDATE called SET note='%1' WHERE Id=%2;"_s.arg(m_db.escape(note), id));
     }
 
+    // A view the server fails shows no rows (its statement is told), never the
+    // rows of the period before under the new choice.
+    void failedViewIsEmpty() {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        HistoryArea& h = main->history();
+        QVERIFY(h.Q1_Ring->rowCount() > 0);
+        showTab(*main, u"수신전화"_s);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        const qulonglong thread = threadOf(*main);
+        Connection locker;
+        QVERIFY(SandboxEnv::openCompany(locker));
+        QVERIFY(locker.execute(u"LOCK TABLES ring WRITE;"_s));
+        QTest::keyClick(main.get(), Qt::Key_F5);
+        QVERIFY(running(thread));
+        QVERIFY(exec(u"KILL QUERY %1;"_s.arg(thread))); // the server refuses the statement
+        QTRY_COMPARE(platform.messages, QStringList{h.Q1_Ring->sql()});
+        QCOMPARE(h.Q1_Ring->rowCount(), 0);
+        QCOMPARE(h.historyModel(HistoryView::Ring)->rowCount(), 0);
+        QVERIFY(locker.execute(u"UNLOCK TABLES;"_s));
+    }
+
+    // A view the agent cancels brings back the rows shown before and the
+    // controls that produced them: period, dates, result filter and sort.
+    void cancelRestoresRowsAndControls_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("result filter") << u"result"_s;
+        QTest::newRow("sort") << u"sort"_s;
+        QTest::newRow("period") << u"period"_s;
+        QTest::newRow("date typed") << u"date"_s;
+    }
+    void cancelRestoresRowsAndControls() {
+        QFETCH(QString, change);
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        HistoryArea& h = main->history();
+        choose(h.cbTerm_Called, 5); // 이번달: the rows and controls to come back to
+        QVERIFY(settled(*main));
+        const auto controls = [&h] {
+            QHeaderView* header = h.G1_Called->horizontalHeader();
+            return QStringList{QString::number(h.cbTerm_Called->currentIndex()),
+                               h.dpCalledFrom->date().toString(Qt::ISODate),
+                               h.dpCalledTo->date().toString(Qt::ISODate),
+                               QString::number(h.cbResult_Called->currentIndex()),
+                               h.Key_Called_Sort + u' ' + h.Id_Called_Sort,
+                               QString::number(header->sortIndicatorSection()) + u' ' +
+                                   QString::number(header->sortIndicatorOrder())};
+        };
+        const QStringList before = controls();
+        const int rows = h.Q1_Called->rowCount();
+        QVERIFY(rows > 0);
+        const qulonglong thread = threadOf(*main);
+        Connection locker;
+        QVERIFY(SandboxEnv::openCompany(locker));
+        QVERIFY(locker.execute(u"LOCK TABLES called WRITE;"_s));
+        if (change == u"result"_s) {
+            choose(h.cbResult_Called, 3);
+        } else if (change == u"sort"_s) {
+            clickHeader(*main, column(*main, 0, u"date"_s));
+        } else if (change == u"period"_s) {
+            choose(h.cbTerm_Called, 6);
+        } else {
+            h.dpCalledFrom->setFocus();
+            QTest::keyClick(h.dpCalledFrom, Qt::Key_Down);
+        }
+        QVERIFY(running(thread));
+        QVERIFY(controls() != before);
+        h.G1_Called->setFocus();
+        QTest::keyClick(h.G1_Called, Qt::Key_Escape);
+        QVERIFY(!h.Q1_Called->isLoading());
+        QCOMPARE(h.Q1_Called->rowCount(), rows);
+        QCOMPARE(controls(), before);
+        QVERIFY(locker.execute(u"UNLOCK TABLES;"_s));
+        // The next view runs with what the controls show.
+        QTest::keyClick(main.get(), Qt::Key_F5);
+        QVERIFY(settled(*main));
+        QCOMPARE(h.Q1_Called->rowCount(), rows);
+        QCOMPARE(platform.messages, QStringList());
+    }
+
+    // Each view keeps its own period preset: choices on other tabs while the
+    // first one's dates are still asked for drop none of them, and a date the
+    // agent types after choosing a preset is not overwritten by its answer.
+    void presetsPerView() {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        HistoryArea& h = main->history();
+        const QPair<QDate, QDate> lastMonth = expectedPeriod(6);
+        const QPair<QDate, QDate> today = expectedPeriod(0);
+        QDate typed;
+        {
+            const PausedServer paused(companyPid());
+            choose(h.cbTerm_Called, 6);
+            choose(h.cbTerm_Ring, 0);
+            choose(h.cbTerm_SMS, 1);
+            h.dpSMSFrom->setFocus();
+            QTest::keyClick(h.dpSMSFrom, Qt::Key_Down);
+            typed = h.dpSMSFrom->date();
+        }
+        QVERIFY(settled(*main));
+        QCOMPARE(h.cbTerm_Called->currentIndex(), 6);
+        QCOMPARE(qMakePair(h.dpCalledFrom->date(), h.dpCalledTo->date()), lastMonth);
+        QCOMPARE(h.Q1_Called->rowCount(), countIn(callDays(), lastMonth));
+        QCOMPARE(qMakePair(h.dpRingFrom->date(), h.dpRingTo->date()), today);
+        QCOMPARE(h.Q1_Ring->rowCount(), countIn(kRings, today));
+        QCOMPARE(h.dpSMSFrom->date(), typed);
+        QCOMPARE(platform.messages, QStringList());
+        for (const HistoryView view : {HistoryView::Called, HistoryView::Ring, HistoryView::SMS})
+            QCOMPARE(h.termRecords(view)->sql(), QString());
+    }
+
+    // The current row stays the same call, by its Id, across every re-read:
+    // one the agent picks while the view is read, and the one a result edit
+    // changed, even when the edit moves it in the sort.
+    void currentRowKeptById() {
+        TestPlatform platform;
+        auto main = openMain();
+        QVERIFY(main);
+        HistoryArea& h = main->history();
+        main->setEditCalledData(new TfmEditCalledData(main.get()));
+        showTab(*main, u"통화내역"_s);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        const qulonglong thread = threadOf(*main);
+        Connection locker;
+        QVERIFY(SandboxEnv::openCompany(locker));
+        QVERIFY(locker.execute(u"LOCK TABLES called WRITE;"_s));
+        QTest::keyClick(main.get(), Qt::Key_F5);
+        QVERIFY(running(thread));
+        const QPoint third = h.G1_Called->visualRect(h.historyModel(HistoryView::Called)->index(2, 1)).center();
+        QTest::mouseClick(h.G1_Called->viewport(), Qt::LeftButton, {}, third);
+        QCOMPARE(h.Q1_Called->recNo(), 3);
+        const QString picked = h.Q1_Called->value(u"Id"_s);
+        QVERIFY(locker.execute(u"UNLOCK TABLES;"_s));
+        QVERIFY(settled(*main));
+        QCOMPARE(h.Q1_Called->value(u"Id"_s), picked);
+        QCOMPARE(h.Q1_Called->recNo(), 3);
+
+        // Sorted by result name, a call given another result moves; the agent stays on it.
+        clickHeader(*main, column(*main, 0, u"resultStr"_s));
+        QVERIFY(settled(*main));
+        h.G1_Called->setCurrentIndex(h.historyModel(HistoryView::Called)->index(0, 0));
+        const QString id = h.Q1_Called->value(u"Id"_s);
+        editCurrentRow(*main, [](TfmEditCalledData& dialog) {
+            dialog.bn[5]->click(); // 부재: sorts after every other name here
+            dialog.bnOK->click();
+        });
+        QCOMPARE(scalar(u"SELECT result FROM called WHERE Id=%1;"_s.arg(id)), u"6"_s);
+        QVERIFY(h.Q1_Called->recNo() > 1);
+        QCOMPARE(h.Q1_Called->value(u"Id"_s), id);
+        QCOMPARE(platform.messages, QStringList());
+    }
+
     // A view whose session was lost runs again on a new one; statements that
     // fail for other reasons still show the statement, and the preset the
     // library's text.
@@ -759,8 +944,8 @@ private slots:
         QCOMPARE(platform.messages,
                  (QStringList{main->history().Q1_Called->sql(), main->history().Q1_Ring->sql(),
                               main->history().Q1_SMS->sql()}));
-        // A failed view keeps the rows it showed.
-        QCOMPARE(main->history().Q1_Called->rowCount(), rows);
+        // A failed view shows no rows.
+        QCOMPARE(main->history().Q1_Called->rowCount(), 0);
 
         platform.messages.clear();
         const QDate from = main->history().dpSMSFrom->date();
@@ -769,7 +954,7 @@ private slots:
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY(!platform.messages[0].startsWith(u"SELECT"_s));
         QCOMPARE(main->history().dpSMSFrom->date(), from);
-        QCOMPARE(main->history().Q1_Temp->sql(), QString());
+        QCOMPARE(main->history().termRecords(HistoryView::SMS)->sql(), QString());
         QVERIFY(main->isVisible());
     }
 };

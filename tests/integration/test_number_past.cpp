@@ -14,8 +14,10 @@
 #include "panels/NumberPastLine.h"
 #include "panels/TopBar.h"
 #include "records/Connection.h"
+#include "records/LookupConnection.h"
 #include "records/RecordSet.h"
 #include "support/PausedServer.h"
+#include "support/ServerLog.h"
 #include "support/TestPlatform.h"
 #include "util/AgentSession.h"
 #include "util/Develop.h"
@@ -23,7 +25,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -46,12 +51,12 @@ const QString kAgent = u"T9past"_s;
 const QString kOther = u"T9pas2"_s;
 const QString kNone = u"0107790000"_s;  // never called
 const QString kOne = u"0107790001"_s;   // one call, a memo of two lines
-const QString kMany = u"0107790002"_s;  // three agents, both stored forms, a call and a message in
+const QString kMany = u"0107790002"_s;  // both stored forms, a call and a message in; two other agents too
 const QString kLots = u"0107790003"_s;  // 510 calls
 const QString kContact = u"0107790301"_s;
 
 const QString kOneLine = u"이전 통화 1건 · 최근 2025-03-04 14:02 재통화예약 · 오후 3시에 다시 연락"_s;
-const QString kManyLine = u"이전 통화 3건 · 최근 2025-02-02 10:10 · 둘째 줄 메모 똠"_s;
+const QString kManyLine = u"이전 통화 2건 · 최근 2025-02-02 10:10 · 둘째 줄 메모 똠"_s;
 
 // Typed as an input method commits Hangul.
 void typeHangul(QWidget* box, const QString& text) {
@@ -126,20 +131,24 @@ private slots:
         QVERIFY2(SandboxEnv::openCompany(m_db), qPrintable(m_db.lastError()));
         removeFixtures();
 
-        // In Id order: for kMany the largest Id is the hyphenated row of another agent.
+        // In Id order: for kMany the largest Id, and the newest day, is another
+        // agent's call; the agent's own latest is the hyphenated row.
         const QString insert = u"INSERT INTO called (ucode,date,time,number,calltime,result,note) VALUES "_s;
         QVERIFY(exec(insert + u"('T9pas3','2024-12-31','08:00:00','0107790002',0,5,''),"
                               "('T9past','2025-03-04','14:02:37','0107790001',30,2,'오후 3시에 다시 연락\\r\\n배우자와 상의'),"
                               "('T9past','2025-01-01','09:00:00','0107790002',10,1,'첫 통화'),"
-                              "('T9pas2','2025-02-02','10:10:10','010-779-0002',20,99,"
+                              "('T9past','2025-02-02','10:10:10','010-779-0002',20,99,"
                               "'\\r\\n둘째 줄 메모 똠\\r\\n셋째 줄'),"
+                              "('T9pas2','2025-03-09','10:00:00','0107790002',5,2,'다른 상담원의 메모'),"
                               // today's calls of the agent, for the tally
                               "('T9past',CURDATE(),'09:00:00','0107790100',60,1,''),"
                               "('T9past',CURDATE(),'09:10:00','0107790101',40,1,''),"
                               "('T9past',CURDATE(),'09:20:00','0107790102',0,3,'');"_s));
-        QVERIFY(exec(u"INSERT INTO ring (ucode,date,time,number) VALUES ('T9past','2025-02-03','11:00:00','0107790002');"_s));
+        QVERIFY(exec(u"INSERT INTO ring (ucode,date,time,number) VALUES ('T9past','2025-02-03','11:00:00','0107790002'),"
+                     "('T9pas2','2025-03-10','11:00:00','0107790002');"_s));
         QVERIFY(exec(u"INSERT INTO sms (ucode,date,time,number,content,done) VALUES "
-                     "('T9pas2','2025-02-04','12:00:00','010-779-0002','문자 내용 웻지감자\\n둘째 줄',0);"_s));
+                     "('T9past','2025-02-04','12:00:00','010-779-0002','문자 내용 웻지감자\\n둘째 줄',0),"
+                     "('T9pas3','2025-03-11','12:00:00','0107790002','다른 상담원의 문자',0);"_s));
         QVERIFY(exec(u"INSERT INTO called (ucode,date,time,number,calltime,result,note) "
                      "WITH RECURSIVE seq (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 510) "
                      "SELECT 'T9past','2024-01-01'+INTERVAL n DAY,'10:00:00','0107790003',n,1,CONCAT('메모 ',n) FROM seq;"_s));
@@ -187,8 +196,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("never called, pushed") << kNone << false << u"처음 연락하는 번호"_s;
         QTest::newRow("one call, typed") << kOne << true << kOneLine;
-        QTest::newRow("three agents, both forms, no result name, pushed") << kMany << false << kManyLine;
-        QTest::newRow("three agents, typed") << kMany << true << kManyLine;
+        QTest::newRow("both forms, no result name, others' calls left out, pushed") << kMany << false << kManyLine;
+        QTest::newRow("both forms, others' calls left out, typed") << kMany << true << kManyLine;
     }
 
     void pastLine() {
@@ -245,7 +254,7 @@ private slots:
             QTRY_VERIFY(m_main->numberHistory() && m_main->numberHistory()->isVisible());
             QCOMPARE(m_main->numberHistory()->lbCount->text(), u"불러오는 중…"_s);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_main->numberHistory()->lbCount->text(), u"전체 5건"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->numberHistory()->lbCount->text(), u"전체 4건"_s, 10000);
         m_main->numberHistory()->close();
         m_sim->sendToAll(LinkMessage::make(u"updateresult"_s).toText()); // the call is over
         QTRY_COMPARE_WITH_TIMEOUT(line().text(), kManyLine, 10000);
@@ -258,29 +267,73 @@ private slots:
 
     // A lookup that fails on the server says so; the next number tries again.
     void failedLookup() {
-        RecordSet id(m_main->C1());
-        id.setSql(u"SELECT CONNECTION_ID();"_s);
-        QTRY_VERIFY(!m_main->C1().busy());
-        QVERIFY(id.open());
-        const QString thread = id.text(0, 0);
-        id.close();
         QVERIFY(exec(u"LOCK TABLES called WRITE;"_s));
         m_sim->pushCustomer({kOne, {}});
         QTRY_COMPARE(et1()->text(), u"010-779-0001"_s);
         Connection killer;
         QVERIFY(SandboxEnv::openCompany(killer));
-        const auto waiting = [&killer, &thread] {
+        // The lookup's session, found by the statement it waits in.
+        const auto waiting = [&killer] {
             RecordSet rs(killer);
-            rs.setSql(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID="_s + thread +
-                      u" AND INFO LIKE 'SELECT (SELECT COUNT(*) FROM called%';"_s);
-            return rs.open() && rs.text(0, 0) == u"1"_s;
+            rs.setSql(u"SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                      "INFO LIKE 'SELECT (SELECT COUNT(*) FROM called%';"_s);
+            return rs.open() && rs.rowCount() == 1 ? rs.text(0, 0) : QString();
         };
-        QTRY_VERIFY(waiting());
-        QVERIFY(killer.execute(u"KILL QUERY "_s + thread + u';'));
+        QTRY_VERIFY(!waiting().isEmpty());
+        QVERIFY(killer.execute(u"KILL QUERY "_s + waiting() + u';'));
         QTRY_COMPARE(line().text(), u"이력을 불러오지 못했습니다"_s);
         QVERIFY(exec(u"UNLOCK TABLES;"_s));
         m_sim->pushCustomer({kMany, {}});
         QTRY_COMPARE(line().text(), kManyLine);
+    }
+
+    // The line answers while a big view waits on the server: the lookups have
+    // a connection of their own, opened with the records connection's session.
+    void pastLineBesideAWaitingView() {
+        Connection locker;
+        QVERIFY(SandboxEnv::openCompany(locker));
+        QVERIFY(locker.execute(u"LOCK TABLES ring WRITE;"_s));
+        // The agent chooses 오늘 on 수신전화: the view waits for the table.
+        clickTab(HistoryView::Ring);
+        QComboBox* term = m_main->history().cbTerm_Ring;
+        term->setCurrentIndex(0);
+        emit term->activated(0);
+        const auto viewWaits = [this] {
+            return scalar(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                          "'SELECT R.Id,R.date%ring R WHERE R.ucode=%';"_s) == u"1"_s;
+        };
+        QTRY_VERIFY(viewWaits());
+        m_sim->pushCustomer({kOne, {u"기다리지 않는 고객"_s}});
+        QTRY_COMPARE(line().text(), kOneLine);
+        QVERIFY(viewWaits());
+        QVERIFY(m_main->history().Q1_Ring->isLoading());
+        // The lookup session speaks as the records session does.
+        Connection& lookup = m_main->lookups().connection();
+        QCOMPARE(lookup.sessionStatements(), m_main->C1().sessionStatements());
+        RecordSet session(lookup);
+        QTRY_VERIFY(!lookup.busy());
+        session.setSql(u"SELECT @@session.wait_timeout,@@session.interactive_timeout,@@character_set_connection;"_s);
+        QVERIFY(session.open());
+        QCOMPARE(session.text(0, 0) + u' ' + session.text(0, 1) + u' ' + session.text(0, 2), u"829440 829440 euckr"_s);
+        session.close();
+        QVERIFY(locker.execute(u"UNLOCK TABLES;"_s));
+        QTRY_VERIFY(!m_main->history().Q1_Ring->isLoading());
+        clickTab(HistoryView::Called);
+    }
+
+    // Unused for its idle time, the lookup session closes; the next lookup opens it again.
+    void lookupSessionClosesWhenIdle() {
+        LookupConnection& lookups = m_main->lookups();
+        QVERIFY(lookups.inUse());
+        lookups.setIdleInterval(300);
+        m_sim->pushCustomer({kNone, {}});
+        QTRY_COMPARE(line().text(), u"처음 연락하는 번호"_s);
+        QTRY_VERIFY(!lookups.inUse());
+        QVERIFY(!lookups.connection().isOpen());
+        lookups.setIdleInterval(LookupConnection::kIdleMs);
+        m_sim->pushCustomer({kOne, {}});
+        QTRY_COMPARE(line().text(), kOneLine);
+        QVERIFY(lookups.inUse());
     }
 
     // The whole history of a number: the click on the line, Ctrl+H, and the search box.
@@ -291,7 +344,7 @@ private slots:
         QTRY_VERIFY(m_main->numberHistory() && m_main->numberHistory()->isVisible());
         TfmNumberHistory* window = m_main->numberHistory();
         QCOMPARE(window->windowTitle(), u"번호 이력 – 010-779-0002"_s);
-        QTRY_COMPARE(window->lbCount->text(), u"전체 5건"_s);
+        QTRY_COMPARE(window->lbCount->text(), u"전체 4건"_s);
         const HistoryModel* model = window->model();
         QStringList rows;
         for (int r = 0; r < model->rowCount(); ++r) {
@@ -300,11 +353,11 @@ private slots:
                 cells.append(model->data(model->index(r, c)).toString());
             rows.append(cells.join(u'|'));
         }
-        QCOMPARE(rows, (QStringList{u"문자|2025-02-04 12:00|T9pas2|||문자 내용 웻지감자 둘째 줄"_s,
+        // Only the agent's own: the other agents' later call, ring and message are left out.
+        QCOMPARE(rows, (QStringList{u"문자|2025-02-04 12:00|T9past|||문자 내용 웻지감자 둘째 줄"_s,
                                     u"수신|2025-02-03 11:00|T9past|||"_s,
-                                    u"통화|2025-02-02 10:10|T9pas2||20| 둘째 줄 메모 똠 셋째 줄"_s,
-                                    u"통화|2025-01-01 09:00|T9past|상담완료|10|첫 통화"_s,
-                                    u"통화|2024-12-31 08:00|T9pas3|결번|0|"_s}));
+                                    u"통화|2025-02-02 10:10|T9past||20| 둘째 줄 메모 똠 셋째 줄"_s,
+                                    u"통화|2025-01-01 09:00|T9past|상담완료|10|첫 통화"_s}));
         // The whole text in the tooltip.
         QCOMPARE(model->data(model->index(0, 5), Qt::ToolTipRole).toString(), u"문자 내용 웻지감자\n둘째 줄"_s);
 
@@ -333,6 +386,39 @@ private slots:
         QTRY_VERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), u"번호 이력 – 010-779-0001"_s);
         QTRY_COMPARE(window->lbCount->text(), u"전체 1건"_s);
+        window->close();
+    }
+
+    // The history window never shows one number's rows under another's title:
+    // while the next number is read, and when its reading fails, it is empty.
+    void historyKeepsRowsWithTheirNumber() {
+        m_sim->pushCustomer({kMany, {}});
+        QTRY_COMPARE(line().text(), kManyLine);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        QTest::keyClick(m_main->call().mmCall, Qt::Key_H, Qt::ControlModifier);
+        QTRY_VERIFY(m_main->numberHistory() && m_main->numberHistory()->isVisible());
+        TfmNumberHistory* window = m_main->numberHistory();
+        QTRY_COMPARE(window->lbCount->text(), u"전체 4건"_s);
+        QLineEdit* search = m_main->topBar().etNumberSearch;
+        QVERIFY(exec(u"LOCK TABLES sms WRITE;"_s));
+        search->clear();
+        QTest::keyClicks(search, kOne);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(window->windowTitle(), u"번호 이력 – 010-779-0001"_s);
+        QCOMPARE(window->model()->rowCount(), 0);
+        Connection killer;
+        QVERIFY(SandboxEnv::openCompany(killer));
+        const auto reading = [&killer] {
+            RecordSet rs(killer);
+            rs.setSql(u"SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT H.kind%';"_s);
+            return rs.open() && rs.rowCount() == 1 ? rs.text(0, 0) : QString();
+        };
+        QTRY_VERIFY(!reading().isEmpty());
+        QVERIFY(killer.execute(u"KILL QUERY "_s + reading() + u';'));
+        QTRY_COMPARE(window->lbCount->text(), u"이력을 불러오지 못했습니다"_s);
+        QCOMPARE(window->model()->rowCount(), 0);
+        QVERIFY(exec(u"UNLOCK TABLES;"_s));
         window->close();
     }
 
@@ -377,6 +463,66 @@ private slots:
         QCOMPARE(tabCaption(HistoryView::Ring), u"수신전화"_s);
         clickTab(HistoryView::SMS);
         QCOMPARE(tabCaption(HistoryView::SMS), u"수신문자"_s);
+    }
+
+    // The phone's reports read the views again beside the agent. Reports that
+    // come while the views of a sign-in are being read ask for nothing more:
+    // the records connection sends each view once, in the sign-in's order.
+    // A re-read that fails opens no box: its tab says so, with the reason in
+    // its tooltip and in link.log, and the next report tries again.
+    void linkRereads() {
+        clickTab(HistoryView::Called);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_main->C1().busy(), 10000);
+        RecordSet session(m_main->C1());
+        session.setSql(u"SELECT CONNECTION_ID();"_s);
+        QVERIFY(session.open());
+        const QString thread = session.text(0, 0);
+        session.close();
+        const QString login =
+            LinkMessage::make(u"pclogin"_s, {kAgent, u"1"_s, QString(), QString(), QString(), u"1"_s, u"테스트"_s})
+                .toText();
+        QVERIFY(ServerLog::start());
+        {
+            const PausedServer paused(companyPid());
+            m_sim->sendToAll(login); // the views of a sign-in, again
+            for (const char* report : {"ring", "sms", "updateresult", "ring"})
+                m_sim->sendToAll(LinkMessage::make(QString::fromLatin1(report)).toText());
+            QTest::qWait(500); // the reports reach the window while the server is stopped
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_main->C1().busy(), 20000);
+        const QStringList sent = ServerLog::statementsOf(thread.toULongLong());
+        ServerLog::stop();
+        HistoryArea& h = m_main->history();
+        QStringList expected;
+        for (RecordSet* view : {h.Q1_Called, h.Q1_Ring, h.Q1_SMS})
+            expected << view->sql().remove(QRegularExpression(u"[\\s;]+$"_s));
+        QCOMPARE(sent, expected);
+
+        // A failed re-read of the incoming calls.
+        const qsizetype boxes = m_platform->messages.size();
+        Connection killer;
+        QVERIFY(SandboxEnv::openCompany(killer));
+        QVERIFY(exec(u"LOCK TABLES ring WRITE;"_s));
+        m_sim->sendToAll(LinkMessage::make(u"ring"_s).toText());
+        const auto waiting = [&killer, &thread] {
+            RecordSet rs(killer);
+            rs.setSql(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID="_s + thread +
+                      u" AND INFO LIKE 'SELECT R.Id%';"_s);
+            return rs.open() && rs.text(0, 0) == u"1"_s;
+        };
+        QTRY_VERIFY(waiting());
+        QVERIFY(killer.execute(u"KILL QUERY "_s + thread + u';'));
+        QTRY_COMPARE(tabCaption(HistoryView::Ring), u"수신전화 (!)"_s);
+        QTabWidget* tabs = h.PageControl;
+        QVERIFY(tabs->tabToolTip(tabs->indexOf(tabPage(HistoryView::Ring))).startsWith(u"다시 읽지 못했습니다: "_s));
+        QCOMPARE(m_platform->messages.size(), boxes);
+        QFile log(QDir(m_dir.path()).filePath(u"link.log"_s));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"수신전화 다시 읽기 실패: "_s));
+        QVERIFY(exec(u"UNLOCK TABLES;"_s));
+        m_sim->sendToAll(LinkMessage::make(u"ring"_s).toText());
+        QTRY_COMPARE(tabCaption(HistoryView::Ring), u"수신전화"_s);
+        QCOMPARE(tabs->tabToolTip(tabs->indexOf(tabPage(HistoryView::Ring))), QString());
     }
 
     // The contact book's search box filters the book as the agent types.

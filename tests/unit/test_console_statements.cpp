@@ -45,11 +45,11 @@ void TestConsoleStatements::eachKind_data() {
     QTest::newRow("tally") << ConsoleStatements::todayTally(escape, screen)
                            << PastStatements::todayTally(escape, u"G0'7"_s);
     QTest::newRow("past line, hyphenated number")
-        << ConsoleStatements::pastLine(escape, u"010-5551-3377"_s)
-        << PastStatements::pastLine(escape, {u"01055513377"_s, u"010-5551-3377"_s});
+        << ConsoleStatements::pastLine(escape, screen, u"010-5551-3377"_s)
+        << PastStatements::pastLine(escape, u"G0'7"_s, {u"01055513377"_s, u"010-5551-3377"_s});
     QTest::newRow("number history, the window's limit")
-        << ConsoleStatements::numberHistory(escape, u"01055513377"_s)
-        << PastStatements::numberHistory(escape, {u"01055513377"_s, u"010-5551-3377"_s},
+        << ConsoleStatements::numberHistory(escape, screen, u"01055513377"_s)
+        << PastStatements::numberHistory(escape, u"G0'7"_s, {u"01055513377"_s, u"010-5551-3377"_s},
                                          TfmNumberHistory::kLimit);
 
     // Header clicks on the outgoing view: the first sorts ascending, each

@@ -63,26 +63,28 @@ void TestNumberPast::storedForms() {
 
 void TestNumberPast::statements() {
     const QStringList forms{u"01012345678"_s, u"010-1234-5678"_s};
-    QCOMPARE(PastStatements::pastLine(doubled, forms),
-             u"SELECT (SELECT COUNT(*) FROM called N WHERE N.number IN ('01012345678','010-1234-5678')) calls,"
+    QCOMPARE(PastStatements::pastLine(doubled, u"A1'001"_s, forms),
+             u"SELECT (SELECT COUNT(*) FROM called N WHERE N.ucode='A1''001' AND "
+             "N.number IN ('01012345678','010-1234-5678')) calls,"
              "C.date,C.time,C.result,(SELECT item FROM result R WHERE R.Id=C.result) resultStr,C.note "
-             "FROM called C WHERE C.number IN ('01012345678','010-1234-5678') ORDER BY C.Id DESC LIMIT 0,1;"_s);
+             "FROM called C WHERE C.ucode='A1''001' AND C.number IN ('01012345678','010-1234-5678') "
+             "ORDER BY C.Id DESC LIMIT 0,1;"_s);
     // No digit: the statement still reads and matches nothing.
-    QVERIFY(PastStatements::pastLine(doubled, {}).contains(u"C.number IN ('')"_s));
+    QVERIFY(PastStatements::pastLine(doubled, u"A1"_s, {}).contains(u"C.number IN ('')"_s));
 
-    const QString history = PastStatements::numberHistory(doubled, {u"0212345678"_s}, 500);
+    const QString history = PastStatements::numberHistory(doubled, u"A1"_s, {u"0212345678"_s}, 500);
     QCOMPARE(history,
              u"SELECT H.kind,LEFT(H.at,16) datetime1,H.ucode,H.resultStr,H.calltime,H.memo,"
-             "(SELECT COUNT(*) FROM called C WHERE C.number IN ('0212345678'))+"
-             "(SELECT COUNT(*) FROM ring R WHERE R.number IN ('0212345678'))+"
-             "(SELECT COUNT(*) FROM sms S WHERE S.number IN ('0212345678')) total FROM ("
+             "(SELECT COUNT(*) FROM called C WHERE C.ucode='A1' AND C.number IN ('0212345678'))+"
+             "(SELECT COUNT(*) FROM ring R WHERE R.ucode='A1' AND R.number IN ('0212345678'))+"
+             "(SELECT COUNT(*) FROM sms S WHERE S.ucode='A1' AND S.number IN ('0212345678')) total FROM ("
              "(SELECT '통화' kind,CONCAT(C.date,' ',C.time) at,C.ucode,"
              "(SELECT item FROM result T WHERE T.Id=C.result) resultStr,C.calltime,C.note memo,C.Id "
-             "FROM called C WHERE C.number IN ('0212345678') ORDER BY at DESC,C.Id DESC LIMIT 500) "
+             "FROM called C WHERE C.ucode='A1' AND C.number IN ('0212345678') ORDER BY at DESC,C.Id DESC LIMIT 500) "
              "UNION ALL (SELECT '수신',CONCAT(R.date,' ',R.time) at,R.ucode,NULL,NULL,NULL,R.Id "
-             "FROM ring R WHERE R.number IN ('0212345678') ORDER BY at DESC,R.Id DESC LIMIT 500) "
+             "FROM ring R WHERE R.ucode='A1' AND R.number IN ('0212345678') ORDER BY at DESC,R.Id DESC LIMIT 500) "
              "UNION ALL (SELECT '문자',CONCAT(S.date,' ',S.time) at,S.ucode,NULL,NULL,S.content,S.Id "
-             "FROM sms S WHERE S.number IN ('0212345678') ORDER BY at DESC,S.Id DESC LIMIT 500)) H "
+             "FROM sms S WHERE S.ucode='A1' AND S.number IN ('0212345678') ORDER BY at DESC,S.Id DESC LIMIT 500)) H "
              "ORDER BY H.at DESC,H.Id DESC LIMIT 500;"_s);
 
     // A user code is typed text to the statement: it stays inside its quotes.

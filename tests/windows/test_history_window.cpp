@@ -166,9 +166,9 @@ private slots:
         QVERIFY(settled(main));
         QCOMPARE(platform.messages.size(), 1);
         QVERIFY(!platform.messages[0].startsWith(u"SELECT"_s));
-        QCOMPARE(platform.messages[0], main.history().Q1_Temp->lastError());
+        QCOMPARE(platform.messages[0], main.history().termRecords(HistoryView::Ring)->lastError());
         QCOMPARE(platform.messages[0], u"데이터베이스에 연결되어 있지 않습니다."_s); // no database here
-        QCOMPARE(main.history().Q1_Temp->sql(), QString());
+        QCOMPARE(main.history().termRecords(HistoryView::Ring)->sql(), QString());
         QCOMPARE(main.history().dpRingFrom->date(), from);
         QCOMPARE(main.history().dpRingTo->date(), to);
         QCOMPARE(main.history().cbTerm_Ring->currentIndex(), 4);
