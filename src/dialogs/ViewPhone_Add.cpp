@@ -266,6 +266,7 @@ void TfmViewPhone_Add::Listed(bool ok) {
     cbGrName->setCurrentIndex(m_keepGroup.isEmpty() ? -1 : cbGrName->findText(m_keepGroup));
     if (m_showGroupOnList && !m_groupChosen)
         showGroup();
+    const bool chosenMeanwhile = m_groupChosen;
     m_showGroupOnList = false;
     m_groupChosen = false;
     cbGrName->setEnabled(true);
@@ -275,8 +276,9 @@ void TfmViewPhone_Add::Listed(bool ok) {
     if (!isEditMode() && !m_committing)
         BtnEnabled();
     // A group the agent just added becomes the chosen one, as if picked, and
-    // its name leaves the new-group box.
-    if (const QString added = std::exchange(m_addedGroup, QString()); !added.isEmpty()) {
+    // its name leaves the new-group box; a group the agent picked while the
+    // list was read again stays chosen instead.
+    if (const QString added = std::exchange(m_addedGroup, QString()); !added.isEmpty() && !chosenMeanwhile) {
         const int at = cbGrName->findText(added);
         if (at >= 0) {
             cbGrName->setCurrentIndex(at);
