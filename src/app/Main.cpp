@@ -14,6 +14,7 @@
 #include "records/Connection.h"
 #include "records/LookupConnection.h"
 #include "util/AgentSession.h"
+#include "util/ConsoleNotices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,7 @@ TfmMain::TfmMain(AgentSession& session, QWidget* parent) : QWidget(parent), m_se
     connectPanels();
     bindKeys();
     buildPast();
+    buildNoticeBars();
     FormCreate();
 }
 
@@ -58,6 +60,12 @@ void TfmMain::setViewPhone(TfmViewPhone* window) {
 }
 
 void TfmMain::bnViewPhoneClick() {
+    // The contact book lives in the company database: once the start began,
+    // it waits for the database to answer.
+    if (m_shown && !m_databaseReady) {
+        Platform::instance().showNote(m_customer, ConsoleNotices::databaseNeeded());
+        return;
+    }
     if (m_viewPhone)
         m_viewPhone->exec();
 }
@@ -91,37 +99,6 @@ void TfmMain::ApplyFirstGeometry() {
         WindowGeometry::mainWindowGeometry(screen, height(), m_history->gridAreaHeight(), wanted), screen));
 }
 
-void TfmMain::FormShow() {
-    // Until the company database answers, the buttons follow the rule with the
-    // phone logged out; the connect runs beside the window.
-    m_call->SetCallStatus(csNone);
-    ButtonsEnabled();
-    connectCompanyAsync(*m_c1, m_session.MyHost, this, [this](bool ok) { databaseAnswered(ok); });
-}
-
-void TfmMain::databaseAnswered(bool ok) {
-    m_databaseReady = ok;
-    m_databaseAnswered = true;
-    m_pastLine->setDatabaseReady(ok);
-    if (!m_databaseReady) {
-        // An unreachable company server shows nothing and the link is not
-        // started; the buttons still follow the rule (phone logged out).
-        m_call->SetCallStatus(csNone);
-        ButtonsEnabled();
-        return;
-    }
-
-    ReadToIni();
-    CreateFolder();
-    LoadTextFile();
-    QApplication::clipboard()->clear();
-    ReSizeButtons();
-    StartWebSocketSClient();
-    m_call->SetCallStatus(csNone);
-    ButtonsEnabled();
-    m_call->focusMemo();
-}
-
 void TfmMain::CreateFolder() {
     for (const QString& path :
          {m_session.LocalPath(), m_session.LocalPath({QStringLiteral("rec")}),
@@ -137,8 +114,16 @@ void TfmMain::LoadTextFile() {
     // waiting: the first showing goes on while the agent reads it.
     if (!loaded.notices.isEmpty())
         Platform::instance().notify(this, loaded.notices.join(u"\n\n"));
-    m_call->setPhrases(loaded.phrases);
-    if (loaded.messageFound)
+    // The file is read once the company database answered, which may be a
+    // while after the window showed: phrases the agent added meanwhile stay
+    // after the stored ones, and a message already typed is kept as typed.
+    QStringList phrases = loaded.phrases;
+    for (const QString& added : m_call->phrases()) {
+        if (!phrases.contains(added))
+            phrases.append(added);
+    }
+    m_call->setPhrases(phrases);
+    if (loaded.messageFound && m_message->messageText().isEmpty())
         m_message->setMessage(loaded.message);
 }
 

@@ -14,6 +14,8 @@
 
 class QFrame;
 class QJsonObject;
+class QTimer;
+class NoticeBar;
 class QPushButton;
 class QSplitter;
 class QWebSocket;
@@ -72,6 +74,14 @@ public:
     bool databaseReady() const { return m_databaseReady; }
     // The company database has answered the first showing's connect, either way.
     bool databaseAnswered() const { return m_databaseAnswered; }
+    // A connect to the company database is under way.
+    bool databaseConnecting() const { return m_connecting; }
+    // The company database as the agent is told it: the host (or list), with
+    // the port when it is not the usual one.
+    QString databaseAddress() const;
+    // The length of one second of the countdown to the next automatic
+    // connect (1000 ms; tests shorten it).
+    void setRetrySecondMs(int ms) { m_retrySecondMs = ms; }
     // The settings file, formed anew from CurDir each time.
     QString settingsPath() const;
 
@@ -85,7 +95,18 @@ public:
     LinkClient* linkClient() const { return m_link; }
     // A new connection, exactly like the first, while the link is down.
     void ReconnectLink();
+    // "다시 연결" (F9, a lamp, a bar's button): whatever is down connects
+    // again now, the company database and the phone link alike.
+    void ReconnectAll();
     bool canReconnect() const;
+    // The phone reported the end of the agent's work.
+    void WorkEnded();
+
+    // The bars over the customer panel: the company database while it is
+    // not connected, the lost phone link, the end of work.
+    NoticeBar& databaseBar() const { return *m_databaseBar; }
+    NoticeBar& linkBar() const { return *m_linkBar; }
+    NoticeBar& workBar() const { return *m_workBar; }
 
     // --- desktop conveniences ---
     // Switches between the full window and the compact one (right panel only).
@@ -146,8 +167,18 @@ private:
     void setLeftMinimumWidth(int width);
     // The past line, the tally, the badges and their keys.
     void buildPast();
+    // The bars over the customer panel (MainStart.cpp).
+    void buildNoticeBars();
+    // One connect to the company database; the answer goes to databaseAnswered.
+    void ConnectDatabase();
     // The rest of the first showing, once the company database has answered.
     void databaseAnswered(bool ok);
+    void databaseFailed();
+    void showDatabaseBar();
+    void retryTick();
+    bool canRetryDatabase() const;
+    // The first showing's steps after the database, run once.
+    void FinishStart();
 
     AgentSession& m_session;
     CallState m_state;
@@ -170,6 +201,20 @@ private:
     bool m_shown = false;
     bool m_databaseReady = false;
     bool m_databaseAnswered = false;
+    bool m_connecting = false;
+    bool m_startFinished = false;
+    // Failed connects in a row, the seconds left until the next one, and why
+    // the last one failed.
+    int m_failures = 0;
+    int m_retryLeft = 0;
+    int m_retrySecondMs = 1000;
+    QString m_databaseError;
+    QTimer* m_retryTimer = nullptr;
+    NoticeBar* m_databaseBar = nullptr;
+    NoticeBar* m_linkBar = nullptr;
+    NoticeBar* m_workBar = nullptr;
+    // The link's current connection reached "open" (a loss, not a refusal).
+    bool m_linkOpened = false;
     // The right panel's width as stored and as first shown; the stored width
     // is kept unless the agent moved the splitter.
     int m_storedRightWidth = 0;

@@ -10,7 +10,9 @@
 #include "panels/HistoryArea.h"
 #include "panels/TopBar.h"
 #include "platform/Platform.h"
+#include "util/ConsoleNotices.h"
 #include "util/Endpoints.h"
+#include "widgets/NoticeBar.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -76,25 +78,31 @@ void TfmMain::setLeftMinimumWidth(int width) {
 }
 
 void TfmMain::bnHelpClick() {
-    // A failed request is ignored: the manual is a convenience.
-    Platform::instance().openUrl(
-        HelpAddress::manualUrl(Endpoints::helpHost(), QCoreApplication::applicationFilePath()));
+    // Without a browser the agent gets the address to open elsewhere.
+    const QUrl url = HelpAddress::manualUrl(Endpoints::helpHost(), QCoreApplication::applicationFilePath());
+    if (!Platform::instance().openUrl(url))
+        Platform::instance().notify(this, ConsoleNotices::helpNotOpened(url.toString()));
 }
 
 bool TfmMain::canReconnect() const {
-    // Only a link that was started and went down (dropped or refused); never
-    // a second connection beside one that is open or being opened.
-    return m_link->state() == LinkClient::State::Closed;
+    // A company database that failed and waits for its next attempt, or a
+    // link that was started and went down (dropped or refused); never a
+    // second connection beside one that is open or being opened.
+    return canRetryDatabase() || m_link->state() == LinkClient::State::Closed;
 }
 
 void TfmMain::ReconnectLink() {
-    if (!canReconnect())
+    // Only a link that was started and went down: before the company
+    // database answered there is no link to bring back.
+    if (m_link->state() != LinkClient::State::Closed)
         return;
     // The new connection is handled exactly like the first: the login with
     // the handset number, the answer, the result items and the views. The
     // call state and the buttons stay until the phone reports. The agent is
     // told whether the link came back (WSClientConnect, WSClientDisconnect).
     m_reconnectAsked = m_link->reconnect();
+    if (m_reconnectAsked)
+        m_linkBar->say(ConsoleNotices::linkReconnecting());
 }
 
 void TfmMain::bindKeys() {
@@ -107,9 +115,9 @@ void TfmMain::bindKeys() {
         this, QKeySequence(Qt::Key_F5), [this] { return m_databaseReady; },
         [this] { m_history->QueryCurrent(); });
     KeyBinding::bind(
-        this, QKeySequence(Qt::Key_F9), [this] { return canReconnect(); }, [this] { ReconnectLink(); });
+        this, QKeySequence(Qt::Key_F9), [this] { return canReconnect(); }, [this] { ReconnectAll(); });
 
     connect(bnWinSizeChange, &QPushButton::clicked, this, &TfmMain::bnWinSizeChangeClick);
     connect(m_topBar, &TopBar::helpClicked, this, &TfmMain::bnHelpClick);
-    connect(m_topBar, &TopBar::linkLampClicked, this, &TfmMain::ReconnectLink);
+    connect(m_topBar, &TopBar::linkLampClicked, this, &TfmMain::ReconnectAll);
 }

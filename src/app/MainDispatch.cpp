@@ -85,6 +85,7 @@ void onWorkout(TfmMain& m, const QJsonObject&) {
     m.callState().setPhoneLogin(false); // automatic dialling keeps its flag
     m.call().SetCallStatus(csNone);
     m.ButtonsEnabled();
+    m.WorkEnded();
 }
 
 // Nothing is sent and the call does not change: the incoming view shows it.

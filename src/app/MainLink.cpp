@@ -12,12 +12,15 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "util/AgentSession.h"
+#include "util/ConsoleNotices.h"
 #include "util/Endpoints.h"
+#include "widgets/NoticeBar.h"
 #include "util/ServerAddresses.h"
 
 #include <QWebSocket>
 
 void TfmMain::StartWebSocketSClient() {
+    m_linkOpened = false;
     m_link->setResource(QString());
     m_link->setPort(Endpoints::linkPort());
     // With several database servers listed, the relay runs beside the first.
@@ -30,6 +33,8 @@ void TfmMain::StartWebSocketSClient() {
 
 void TfmMain::WSClientConnect(QWebSocket* connection) {
     m_topBar->setServerLamp(true);
+    m_linkOpened = true;
+    m_linkBar->clear();
     if (std::exchange(m_reconnectAsked, false))
         Platform::instance().showNote(m_topBar->ledServer, QStringLiteral("휴대폰 중계와 다시 연결되었습니다."));
     Clock::instance().pause(50); // give the relay a moment before the login
@@ -39,6 +44,9 @@ void TfmMain::WSClientConnect(QWebSocket* connection) {
 
 void TfmMain::WSClientDisconnect() {
     m_topBar->setServerLamp(false);
+    // Said until the link is back; nothing reconnects by itself, the bar
+    // tells the agent how. Its tooltip holds the socket's own words.
+    m_linkBar->say(ConsoleNotices::linkLost(std::exchange(m_linkOpened, false)), m_link->lastReason());
     if (std::exchange(m_reconnectAsked, false))
         Platform::instance().notify(this, QStringLiteral("휴대폰 중계와 다시 연결하지 못했습니다.\n"
                                                          "잠시 뒤 연결 램프를 누르거나 F9를 눌러 다시 시도하십시오."));
@@ -60,4 +68,7 @@ void TfmMain::ButtonsEnabled() {
     m_customer->applyButtons(s);
     m_topBar->applyButtons(s);
     m_message->applyButtons(s);
+    // The end of work is told until the phone logs in again.
+    if (s.phoneOn && m_workBar && m_workBar->isVisibleTo(this))
+        m_workBar->clear();
 }

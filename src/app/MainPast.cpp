@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 #include "records/LookupConnection.h"
 #include "util/AgentSession.h"
+#include "util/ConsoleNotices.h"
+#include "platform/Platform.h"
 #include "util/Develop.h"
 #include "widgets/KeyBinding.h"
 
@@ -26,7 +28,17 @@ void TfmMain::buildPast() {
     if (auto* layout = qobject_cast<QBoxLayout*>(pnRight->layout()))
         layout->insertWidget(layout->indexOf(m_customer) + 1, m_pastLine);
     connect(m_pastLine, &NumberPastLine::historyAsked, this, &TfmMain::ShowNumberHistory);
-    connect(m_topBar, &TopBar::numberSearched, this, &TfmMain::ShowNumberHistory);
+    connect(m_topBar, &TopBar::numberSearched, this, [this](const QString& text) {
+        // What cannot be a number is told beside the box instead of opening
+        // an empty history.
+        QString problem = ConsoleNotices::numberSearchProblem(text);
+        if (problem.isEmpty() && !m_databaseReady)
+            problem = ConsoleNotices::databaseNeeded();
+        if (!problem.isEmpty())
+            Platform::instance().showNote(m_topBar->etNumberSearch, problem);
+        else
+            ShowNumberHistory(text);
+    });
     KeyBinding::bind(
         this, QKeySequence(Qt::CTRL | Qt::Key_H),
         [this] { return m_databaseReady && !TransNumber(m_customer->number()).isEmpty(); },

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
@@ -207,7 +208,7 @@ Statements::ContactBook TfmViewPhone::book() const {
 void TfmViewPhone::Listed(bool ok) {
     // The statement itself, not the database's words; a cancel says nothing.
     if (!ok && !Q2->wasCancelled())
-        Platform::instance().showMessage(this, Q2->sql());
+        Platform::instance().showMessage(this, DbFailure::contactListFailed(Q2->sql()));
     // The contact just added or edited becomes current wherever the sort put
     // it; otherwise the list goes back to the row it stood on.
     const int byId = ok && m_goToId > 0 ? rowOfId(m_goToId) : -1;
@@ -376,7 +377,8 @@ void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& an
     // agent closed this one); either way the list is read again.
     m_db->run(sql, this, [this, sql, answered, insertedId](bool ok) {
         if (!ok)
-            Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(), sql);
+            Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(),
+                                             DbFailure::contactChangeFailed(m_db->lastErrorNumber(), sql));
         else if (insertedId)
             *insertedId = static_cast<qint64>(m_db->lastInsertId());
         answered();

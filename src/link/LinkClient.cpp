@@ -82,6 +82,9 @@ void LinkClient::onConnected(QWebSocket* socket) {
 void LinkClient::onLost(QWebSocket* socket) {
     if (socket != m_socket)
         return;
+    // The peer's own words when it closed with a reason, else the socket's.
+    const QString words = socket->closeReason().isEmpty() ? socket->errorString() : socket->closeReason();
+    m_lastReason = QStringLiteral("%1 (%2)").arg(words, QString::number(socket->closeCode()));
     release()->deleteLater();
     m_state = State::Closed;
     emit disconnected();
@@ -97,6 +100,7 @@ void LinkClient::sendPing() {
 void LinkClient::onPongMissing() {
     if (!isOpen())
         return;
+    m_lastReason = QStringLiteral("휴대폰 중계가 %1초 동안 응답하지 않았습니다.").arg(m_pongTimer->interval() / 1000.0);
     QWebSocket* socket = release();
     socket->abort();
     socket->deleteLater();

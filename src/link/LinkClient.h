@@ -52,6 +52,9 @@ public:
 
     State state() const { return m_state; }
     bool isOpen() const { return m_state == State::Open; }
+    // Why the last connection ended or never opened (the socket's own words,
+    // or that the peer stopped answering); empty before any loss.
+    QString lastReason() const { return m_lastReason; }
 
     // Writes one text message on the open connection; dropped silently when
     // there is none.
@@ -80,6 +83,7 @@ private:
     QString m_host;
     int m_port = 0;
     QString m_resource;
+    QString m_lastReason;
     QTimer* m_pingTimer = nullptr;
     QTimer* m_pongTimer = nullptr;
 };

@@ -289,6 +289,11 @@ void CallPanel::focusMemo() {
     mmCall->setFocus();
 }
 
+void CallPanel::focusMemoAtStart() {
+    if (!m_typing->typedIntoFocused(mmCall))
+        mmCall->setFocus();
+}
+
 void CallPanel::focusMemoForCall() {
     if (!m_typing->typingElsewhere(mmCall))
         mmCall->setFocus();

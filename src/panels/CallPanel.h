@@ -80,6 +80,9 @@ public:
     // When a call starts: the focus goes to the memo unless the agent is
     // typing in another box of the window at that moment.
     void focusMemoForCall();
+    // At the end of the start: the focus goes to the memo unless the agent
+    // has typed into the box that has it (the start may finish late).
+    void focusMemoAtStart();
     // The phrase list, in its order.
     QStringList phrases() const;
     void setPhrases(const QStringList& phrases);

@@ -271,12 +271,13 @@ void HistoryArea::viewCompleted(RecordSet* records, bool ok) {
         return;
     }
     // A failed view is empty: rows of an earlier period must never stand
-    // under the dates the controls now show. The statement itself is told,
-    // not the database's words; views are queried from link messages too
-    // (after the login answer), so the box is shown without waiting.
+    // under the dates the controls now show. One Korean sentence says so, with
+    // the statement under it, not the database's words; views are queried
+    // from link messages too (after the login answer), so the box is shown
+    // without waiting.
     m_shown.at(index(view)) = m_asked.at(index(view));
     records->close();
-    Platform::instance().notify(window(), records->sql());
+    Platform::instance().notify(window(), DbFailure::viewFailed(records->sql()));
 }
 
 void HistoryArea::QueryAll() {

@@ -60,10 +60,20 @@ TopBar::TopBar(QWidget* parent) : QFrame(parent) {
     connect(etNumberSearch, &QLineEdit::returnPressed, this,
             [this] { emit numberSearched(etNumberSearch->text()); });
     ledServer->installEventFilter(this);
+    ledPhone->installEventFilter(this);
+    setServerLamp(false);
+    setPhoneLampTip(false);
+}
+
+void TopBar::setPhoneLampTip(bool on) {
+    ledPhone->setToolTip(on ? QStringLiteral("휴대폰 앱: 로그인되어 있습니다 (초록).\n"
+                                             "이 램프를 누르거나 F9를 누르면 끊어진 연결을 다시 연결합니다.")
+                            : QStringLiteral("휴대폰 앱: 로그인되어 있지 않습니다 (회색).\n"
+                                             "이 램프를 누르거나 F9를 누르면 끊어진 연결을 다시 연결합니다."));
 }
 
 bool TopBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ledServer && event->type() == QEvent::MouseButtonPress &&
+    if ((watched == ledServer || watched == ledPhone) && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         emit linkLampClicked();
     return QFrame::eventFilter(watched, event);
@@ -88,15 +98,18 @@ void TopBar::setServerLamp(bool on) {
     setLed(ledServer, on ? kLampOn : kLampOff);
     // Nothing reconnects by itself; the grey lamp tells the agent how.
     ledServer->setToolTip(
-        on ? QStringLiteral("휴대폰 중계와 연결되어 있습니다")
-           : QStringLiteral("연결이 끊겼습니다. 램프를 누르거나 F9를 누르면 다시 연결합니다"));
+        on ? QStringLiteral("휴대폰 중계: 연결되어 있습니다 (초록).")
+           : QStringLiteral("휴대폰 중계: 연결이 끊겼습니다 (회색).\n"
+                            "램프를 누르거나 F9를 누르면 다시 연결합니다."));
 }
 
 void TopBar::applyButtons(const ButtonStates& s) {
     // Colours and fonts are set only when they change, so a flood of reports stays cheap.
     const QColor lamp = s.phoneOn ? kLampOn : kLampOff;
-    if (ledPhone->property("ledColor").value<QColor>() != lamp)
+    if (ledPhone->property("ledColor").value<QColor>() != lamp) {
         setLed(ledPhone, lamp);
+        setPhoneLampTip(s.phoneOn);
+    }
     if (m_userLabelOn != s.phoneOn) {
         m_userLabelOn = s.phoneOn;
         QPalette p = lnUserInfor->palette();

@@ -37,7 +37,7 @@ public:
 
 signals:
     void helpClicked();
-    // The agent clicked the link lamp.
+    // The agent clicked one of the lamps: whatever is down connects again.
     void linkLampClicked();
     // Enter in the number search box, with the text typed there.
     void numberSearched(const QString& text);
@@ -46,5 +46,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the phone lamp shows, and that a click reconnects.
+    void setPhoneLampTip(bool on);
+
     std::optional<bool> m_userLabelOn; // how the user label was last drawn
 };

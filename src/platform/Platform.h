@@ -33,8 +33,9 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) = 0;
     // The save-file dialog, proposing `proposedPath` (folder and name); empty when cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) = 0;
-    // Asks the desktop to open an address with its default handler.
-    virtual void openUrl(const QUrl& url) = 0;
+    // Asks the desktop to open an address with its default handler; false
+    // when nothing could take it (no browser).
+    virtual bool openUrl(const QUrl& url) = 0;
     // The whole primary screen in pixels.
     virtual QSize screenSize() const = 0;
 

@@ -165,8 +165,8 @@ QString QtPlatform::saveFileName(QWidget* parent, const QString& proposedPath, c
     return runFileDialog(parent, proposedPath, filter, QFileDialog::AcceptSave);
 }
 
-void QtPlatform::openUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool QtPlatform::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 QSize QtPlatform::screenSize() const {

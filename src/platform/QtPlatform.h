@@ -12,6 +12,6 @@ public:
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
     QSize screenSize() const override;
 };

@@ -31,4 +31,20 @@ QString changeFailed(unsigned int errorNumber, const QString& statement) {
     return reason(errorNumber) + QStringLiteral("\n입력한 내용은 그대로 남아 있습니다.\n\n") + statement;
 }
 
+QString viewFailed(const QString& statement) {
+    return QStringLiteral("기록을 불러오지 못했습니다. 잠시 후 F5를 눌러 다시 조회하여 주십시오.\n\n") + statement;
+}
+
+QString contactListFailed(const QString& statement) {
+    return QStringLiteral("연락처 목록을 불러오지 못했습니다. 창을 닫았다가 다시 열어 주십시오.\n\n") + statement;
+}
+
+QString contactChangeFailed(unsigned int errorNumber, const QString& statement) {
+    const QString why = Connection::isConnectionLost(errorNumber) || errorNumber == kCannotConnect ||
+                                errorNumber == kCannotReachHost
+                            ? QStringLiteral("데이터베이스 서버와의 연결이 끊어져 연락처를 바꾸지 못했습니다.")
+                            : QStringLiteral("데이터베이스가 받아들이지 않아 연락처를 바꾸지 못했습니다.");
+    return why + QStringLiteral(" 목록을 다시 읽었으니 확인한 뒤 다시 시도하여 주십시오.\n\n") + statement;
+}
+
 } // namespace DbFailure

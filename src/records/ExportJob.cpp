@@ -35,7 +35,7 @@ bool ExportJob::start(const QString& path, XlsxExport::Table table) {
             return true;
         };
         XlsxExport::Written written;
-        const QString error = XlsxExport::write(path, table, &written);
+        const QString error = XlsxExport::write(path, table, &written, &written.libraryWords);
         table = {}; // the rows' copy goes on this thread, not the window's
         QMetaObject::invokeMethod(
             this,

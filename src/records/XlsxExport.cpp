@@ -134,8 +134,8 @@ bool escapeFormAt(const QString& text, qsizetype at) {
     return true;
 }
 
-// Why the library refused a step, in Korean, with its own words after it.
-QString libraryReason(lxw_error error) {
+// Why the library refused a step, in Korean; its own words go to `words`.
+QString libraryReason(lxw_error error, QString* words) {
     QString reason;
     switch (error) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
@@ -159,7 +159,8 @@ QString libraryReason(lxw_error error) {
         reason = u"엑셀 파일을 만드는 중 오류가 발생했습니다."_s;
         break;
     }
-    return u"%1 (%2)"_s.arg(reason, QString::fromUtf8(lxw_strerror(error)));
+    *words = QString::fromUtf8(lxw_strerror(error));
+    return reason;
 }
 
 // The name of sheet `index` (0-based): the table's name, then "name (2)", ...
@@ -167,8 +168,9 @@ QByteArray sheetName(const QString& name, int index) {
     return (index == 0 ? name : u"%1 (%2)"_s.arg(name).arg(index + 1)).toUtf8();
 }
 
-// Fills the workbook; the reason (empty when all went well).
-QString fill(lxw_workbook* book, const XlsxExport::Table& table, XlsxExport::Written& written) {
+// Fills the workbook; the reason (empty when all went well), with the
+// library's own words in `words`.
+QString fill(lxw_workbook* book, const XlsxExport::Table& table, XlsxExport::Written& written, QString* words) {
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     format_set_align(bold, LXW_ALIGN_CENTER);
@@ -211,7 +213,7 @@ QString fill(lxw_workbook* book, const XlsxExport::Table& table, XlsxExport::Wri
         for (lxw_col_t c = 0; c < columns; ++c) {
             const QByteArray header = XlsxExport::cellText(table.columns[c].header).toUtf8();
             if (const lxw_error error = worksheet_write_string(sheet, 0, c, header.constData(), bold))
-                return libraryReason(error);
+                return libraryReason(error, words);
         }
         const int first = s * perSheet;
         const int count = qMin(perSheet, table.rowCount - first);
@@ -246,7 +248,7 @@ QString fill(lxw_workbook* book, const XlsxExport::Table& table, XlsxExport::Wri
                     error = worksheet_write_string(sheet, at, c, bytes.constData(), multiLine ? wrap : nullptr);
                 }
                 if (error != LXW_NO_ERROR)
-                    return u"%1\n(%2번째 자료, '%3' 열)"_s.arg(libraryReason(error))
+                    return u"%1\n(%2번째 자료, '%3' 열)"_s.arg(libraryReason(error, words))
                         .arg(row + 1)
                         .arg(table.columns[c].header);
             }
@@ -287,7 +289,10 @@ double characterWidth(int pixels) {
     return (pixels - 5) / 7.0;
 }
 
-QString write(const QString& path, const Table& table, Written* written) {
+namespace {
+
+// The write itself; the library's own words of a refused step go to `words`.
+QString writeBook(const QString& path, const Table& table, Written* written, QString& words) {
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
@@ -318,7 +323,7 @@ QString write(const QString& path, const Table& table, Written* written) {
         return failure(path, u"작업 파일을 만들 수 없습니다."_s);
     }
     Written made;
-    const QString refused = fill(book, table, made);
+    const QString refused = fill(book, table, made, &words);
     const lxw_error closed = workbook_close(book); // frees the workbook in any case
     if (made.cancelled) {
         dropTemp();
@@ -328,7 +333,7 @@ QString write(const QString& path, const Table& table, Written* written) {
     }
     if (!refused.isEmpty() || closed != LXW_NO_ERROR) {
         dropTemp();
-        return failure(path, refused.isEmpty() ? libraryReason(closed) : refused);
+        return failure(path, refused.isEmpty() ? libraryReason(closed, &words) : refused);
     }
     if (!completeZip(tempPath)) {
         dropTemp();
@@ -346,6 +351,22 @@ QString write(const QString& path, const Table& table, Written* written) {
     if (written)
         *written = made;
     return {};
+}
+
+} // namespace
+
+QString write(const QString& path, const Table& table, Written* written, QString* details) {
+    QString words;
+    const QString failed = writeBook(path, table, written, words);
+    if (details)
+        *details = failed.isEmpty() ? QString() : words;
+    return failed;
+}
+
+QString failureText(const QString& error, const QString& libraryWords) {
+    if (libraryWords.isEmpty())
+        return error;
+    return u"%1\n\n자세한 내용 (엑셀 작성 라이브러리): %2"_s.arg(error, libraryWords);
 }
 
 QString doneText(const QString& path, const Written& written) {

@@ -58,6 +58,8 @@ struct Written {
     int sheets = 1;
     int cutCells = 0;       // cells cut at kCellCharacters and marked
     bool cancelled = false; // Table::progress stopped it; nothing was written
+    // A failed write: the library's own words (English), when it refused a step.
+    QString libraryWords;
 };
 
 // Writes `table` to `path`. Empty on success (and `written` filled, if given);
@@ -65,8 +67,13 @@ struct Written {
 // missing, not writable, the file is in use, the disk is full, the row or
 // cell the library refused), and no file is left behind. A write stopped by
 // Table::progress returns empty with `written->cancelled` set; the file at
-// `path`, if there was one, is left as it was.
-QString write(const QString& path, const Table& table, Written* written = nullptr);
+// `path`, if there was one, is left as it was. When the library refused a
+// step, its own words (English) go to `details`, for the box's details.
+QString write(const QString& path, const Table& table, Written* written = nullptr, QString* details = nullptr);
+
+// The box for a failed write: the Korean message, then the library's own
+// words (if any) set apart as details.
+QString failureText(const QString& error, const QString& libraryWords);
 
 // The confirmation for the agent: the file, and what did not fit as it was.
 QString doneText(const QString& path, const Written& written);

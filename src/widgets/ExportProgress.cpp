@@ -246,8 +246,10 @@ void ExportProgress::written(const QString& path, const QString& error, const Xl
     end();
     if (written.cancelled)
         return; // the agent stopped it; the old file stays and nothing needs saying
-    // A failure names its cause; a success names the file and what did not fit as it was.
-    Platform::instance().notify(window(), error.isEmpty() ? XlsxExport::doneText(path, written) : error);
+    // A failure names its cause in Korean, the library's own words (if any)
+    // apart under it; a success names the file and what did not fit as it was.
+    Platform::instance().notify(window(), error.isEmpty() ? XlsxExport::doneText(path, written)
+                                                          : XlsxExport::failureText(error, written.libraryWords));
 }
 
 void ExportProgress::end() {

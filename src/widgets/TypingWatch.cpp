@@ -37,6 +37,11 @@ bool TypingWatch::typingElsewhere(const QWidget* except) const {
     return isTyping(other, since);
 }
 
+bool TypingWatch::typedIntoFocused(const QWidget* except) const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus != except && m_box == focus && isTextBox(focus);
+}
+
 bool TypingWatch::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) && watched->isWidgetType() &&
         isTextBox(watched)) {

@@ -21,6 +21,9 @@ public:
     // True when the focus is in a text box other than `except` and the agent
     // typed into that box less than kTypingMs ago.
     bool typingElsewhere(const QWidget* except) const;
+    // True when the focus is in a text box other than `except` that the
+    // agent has typed into, however long ago.
+    bool typedIntoFocused(const QWidget* except) const;
 
     // The rule itself: a box other than the one the program wants, typed into
     // `msSinceKey` ago (negative: never).

@@ -12,6 +12,7 @@
 #include "support/ServerLog.h"
 #include "support/TestPlatform.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
 #include "dialogs/ViewPhone.h"
@@ -847,10 +848,15 @@ void TestContacts::lostConnection() {
     m_platform->nextConfirmAnswers = {true};
     QTest::mouseClick(m_window->bnDelete, Qt::LeftButton);
     settle();
-    // The failed statement, then the list read again anyway, which fails too.
+    // The failed statement, then the list read again anyway, which fails too;
+    // each box says in Korean what failed, the statement under it.
     QCOMPARE(m_platform->messages.size(), 2);
-    QCOMPARE(m_platform->messages.at(0), u"DELETE FROM phone WHERE Id=900000001;"_s);
-    QCOMPARE(m_platform->messages.at(1), u"SELECT * FROM phone ORDER BY Id ;"_s);
+    QCOMPARE(m_platform->messages.at(0),
+             DbFailure::contactChangeFailed(m_db->lastErrorNumber(), u"DELETE FROM phone WHERE Id=900000001;"_s));
+    QVERIFY2(m_platform->messages.at(0).startsWith(u"데이터베이스 서버와의 연결이 끊어져 연락처를 바꾸지 못했습니다."_s),
+             qPrintable(m_platform->messages.at(0)));
+    QCOMPARE(m_platform->messages.at(1), DbFailure::contactListFailed(u"SELECT * FROM phone ORDER BY Id ;"_s));
+    QVERIFY(m_platform->messages.at(1).endsWith(u"\n\nSELECT * FROM phone ORDER BY Id ;"_s));
     // A failed read keeps the list shown before it.
     QCOMPARE(m_window->lbCounter1->text(), u"1/1"_s);
     QCOMPARE(m_window->records()->text(0, m_window->records()->columnIndex(u"name"_s)), u"가"_s);

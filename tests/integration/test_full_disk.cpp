@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -220,6 +221,13 @@ private slots:
         QCOMPARE(fileBytes(book), old);
         QVERIFY2(platform.messages.at(0).startsWith(u"엑셀 파일을 저장하지 못했습니다."_s),
                  qPrintable(platform.messages.at(0)));
+        // The cause is told in Korean; the library's own words, if any, are
+        // set apart after it as details.
+        const QString told = platform.messages.at(0);
+        const QString cause = told.section(u"\n\n"_s, 1, 1);
+        const QString details = told.section(u"\n\n"_s, 2);
+        QVERIFY2(!cause.isEmpty() && !cause.contains(QRegularExpression(u"[A-Za-z]{3}"_s)), qPrintable(told));
+        QVERIFY2(details.isEmpty() || details.startsWith(u"자세한 내용"_s), qPrintable(told));
         QCOMPARE(leftovers(disk.path(), {u"book.xlsx"_s, u"filler"_s}), QStringList());
     }
 

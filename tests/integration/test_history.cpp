@@ -9,6 +9,7 @@
 #include "panels/TopBar.h"
 #include "support/TestPlatform.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "dialogs/EditCalledData.h"
 #include "widgets/HistoryModel.h"
 #include "records/RecordSet.h"
@@ -784,7 +785,7 @@ private slots:
         QTest::keyClick(main.get(), Qt::Key_F5);
         QVERIFY(running(thread));
         QVERIFY(exec(u"KILL QUERY %1;"_s.arg(thread))); // the server refuses the statement
-        QTRY_COMPARE(platform.messages, QStringList{h.Q1_Ring->sql()});
+        QTRY_COMPARE(platform.messages, QStringList{DbFailure::viewFailed(h.Q1_Ring->sql())});
         QCOMPARE(h.Q1_Ring->rowCount(), 0);
         QCOMPARE(h.historyModel(HistoryView::Ring)->rowCount(), 0);
         QVERIFY(locker.execute(u"UNLOCK TABLES;"_s));
@@ -941,9 +942,9 @@ private slots:
         main->C1().close(); // closed on purpose: nothing reopens it
         main->history().QueryAll();
         QVERIFY(settled(*main));
-        QCOMPARE(platform.messages,
-                 (QStringList{main->history().Q1_Called->sql(), main->history().Q1_Ring->sql(),
-                              main->history().Q1_SMS->sql()}));
+        QCOMPARE(platform.messages, (QStringList{DbFailure::viewFailed(main->history().Q1_Called->sql()),
+                                                 DbFailure::viewFailed(main->history().Q1_Ring->sql()),
+                                                 DbFailure::viewFailed(main->history().Q1_SMS->sql())}));
         // A failed view shows no rows.
         QCOMPARE(main->history().Q1_Called->rowCount(), 0);
 

@@ -43,6 +43,7 @@ QString TestPlatform::saveFileName(QWidget*, const QString& proposedPath, const 
     return std::exchange(nextSaveFileName, QString());
 }
 
-void TestPlatform::openUrl(const QUrl& url) {
+bool TestPlatform::openUrl(const QUrl& url) {
     openedUrls << url;
+    return openUrlWorks;
 }

@@ -22,7 +22,8 @@ public:
     bool confirm(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startDir, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& proposedPath, const QString& filter) override;
-    void openUrl(const QUrl& url) override;
+    // Recorded in `openedUrls`; answers `openUrlWorks`.
+    bool openUrl(const QUrl& url) override;
     QSize screenSize() const override { return m_screen; }
 
     // What was shown, in order.
@@ -34,6 +35,8 @@ public:
     QStringList notes;
     QList<QWidget*> closingWindows;
     QList<QUrl> openedUrls;
+    // False stands for a desktop without a browser.
+    bool openUrlWorks = true;
     QStringList fileDialogStartDirs;
     QStringList fileDialogFilters;
     // What each save dialog proposed, and its filter.

@@ -1,7 +1,8 @@
 // What the agent meets at the console, driven through the window: text the
 // program sets kept whole, the number field's input, "번호복사", presses
-// while the link is down and the word after a reconnect, and the focus and
-// Tab keys of the memo when a call starts.
+// while the link is down and the word after a reconnect, the bar of a lost
+// link in both window sizes, what buttons that did nothing say, and the focus
+// and Tab keys of the memo when a call starts.
 #include "PhoneSim.h"
 #include "app/Main.h"
 #include "link/LinkClient.h"
@@ -14,9 +15,12 @@
 #include "support/OfflineConsole.h"
 #include "support/TestPlatform.h"
 #include "util/AgentSession.h"
+#include "util/ConsoleNotices.h"
+#include "widgets/NoticeBar.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -189,12 +193,106 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&m));
         m.StartWebSocketSClient();
         qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
-        QTRY_VERIFY(m.canReconnect());
+        QTRY_COMPARE(m.linkClient()->state(), LinkClient::State::Closed);
         QVERIFY(m_platform->notices.isEmpty()); // the first attempt is not the agent's
         QTest::mouseClick(m.topBar().ledServer, Qt::LeftButton);
         QTRY_COMPARE(m_platform->notices.size(), 1);
         QVERIFY(m_platform->notices.at(0).contains(u"다시 연결하지 못했습니다"_s));
         QVERIFY(m_platform->notes.isEmpty());
+    }
+
+    // A lost link is said in a bar over the customer panel until it is back,
+    // in the full window and in the compact one (where the lamps are hidden);
+    // nothing reconnects by itself, the bar's button and F9 do.
+    void lostLinkBarInBothSizes() {
+        TfmMain& m = freshWindow();
+        NoticeBar& bar = m.linkBar();
+        QVERIFY(!bar.isVisible());
+        const auto shownInWindow = [&m, &bar] {
+            const QRect at(bar.mapTo(&m, QPoint(0, 0)), bar.size());
+            return bar.isVisible() && bar.height() > 0 && m.rect().contains(at);
+        };
+        for (const bool compact : {false, true}) {
+            if (compact) {
+                QTest::mouseClick(m.bnWinSizeChange, Qt::LeftButton);
+                QVERIFY(!m.pnLeft->isVisible());
+            }
+            m_sim->dropConnections();
+            QTRY_VERIFY(shownInWindow());
+            QCOMPARE(bar.text(), ConsoleNotices::linkLost(true));
+            QVERIFY(bar.toolTip().size() > bar.text().size()); // the socket's own words
+            QTest::qWait(300);
+            QCOMPARE(m_sim->connectionCount(), 0);
+            QVERIFY(bar.isVisible());
+            const qsizetype before = m_sim->received().size();
+            if (compact)
+                QTest::keyClick(m.call().mmCall, Qt::Key_F9);
+            else
+                QTest::mouseClick(bar.button(), Qt::LeftButton);
+            QTRY_COMPARE(lamp(), QColor(0x00, 0xFF, 0x00));
+            QVERIFY(!bar.isVisible());
+            QTRY_COMPARE(m_sim->received().size(), before + 1); // the new connection's login
+        }
+        // A connection that never opens is told apart from a lost one.
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(closedPort()));
+        m.StartWebSocketSClient();
+        qputenv("QUORVEL_LINK_PORT", QByteArray::number(m_sim->port()));
+        QTRY_VERIFY(shownInWindow());
+        QCOMPARE(bar.text(), ConsoleNotices::linkLost(false));
+        // Both lamps say what they show and that a click reconnects.
+        for (const QFrame* led : {m.topBar().ledPhone, m.topBar().ledServer})
+            QVERIFY2(led->toolTip().contains(u"휴대폰"_s) && led->toolTip().contains(u"F9"_s),
+                     qPrintable(led->objectName()));
+        // The phone lamp reconnects as well (here to the same refused port).
+        QTest::mouseClick(m.topBar().ledPhone, Qt::LeftButton);
+        QCOMPARE(m.linkClient()->state(), LinkClient::State::Connecting);
+        QCOMPARE(bar.text(), ConsoleNotices::linkReconnecting());
+        QTRY_COMPARE(bar.text(), ConsoleNotices::linkLost(false));
+        // Only the answer to the agent's own failed try is a box.
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(m_platform->messages.at(0).contains(u"다시 연결하지 못했습니다"_s));
+    }
+
+    // Buttons that change nothing on screen say what happened: the end of
+    // work (until the phone logs in again), a manual no browser can open (its
+    // address given), a number search that cannot be a number, and the
+    // contact book before the company database answered.
+    void buttonsThatDidNothingSaySo() {
+        TfmMain& m = freshWindow();
+        NoticeBar& work = m.workBar();
+        QTest::mouseClick(m.call().bnCallWorkout, Qt::LeftButton);
+        QCOMPARE(sentBeforeMarker(), QStringList{LinkMessage::make(u"btncall"_s, {u"A1001"_s, u"B"_s}).toText()});
+        QVERIFY(!work.isVisible()); // said when the phone reports it
+        feed(u"workout"_s, {});
+        QVERIFY(work.isVisible());
+        QCOMPARE(work.text(), u"업무를 종료했습니다. 휴대폰 앱에서 다시 로그인하면 이어집니다."_s);
+        feed(u"login"_s, {QString(), u"1"_s});
+        QVERIFY(!work.isVisible());
+
+        m_platform->openUrlWorks = false;
+        QTest::mouseClick(m.topBar().bnHelp, Qt::LeftButton);
+        m_platform->openUrlWorks = true;
+        QCOMPARE(m_platform->openedUrls.size(), 1);
+        const QString address = m_platform->openedUrls.constFirst().toString();
+        QVERIFY(address.contains(u"/help/zarn/manual/r8/"_s));
+        QCOMPARE(m_platform->notices, QStringList{ConsoleNotices::helpNotOpened(address)});
+        QTest::mouseClick(m.topBar().bnHelp, Qt::LeftButton);
+        QCOMPARE(m_platform->notices.size(), 1); // a browser that opened it says nothing
+
+        QLineEdit* search = m.topBar().etNumberSearch;
+        for (const QString& typed : {u"1234"_s, u"010-12ab-5678"_s, u"010-5551-3377"_s}) {
+            search->clear();
+            QTest::keyClicks(search, typed);
+            QTest::keyClick(search, Qt::Key_Return);
+        }
+        QCOMPARE(m_platform->notes, (QStringList{ConsoleNotices::numberSearchProblem(u"1234"_s),
+                                                 ConsoleNotices::numberSearchProblem(u"010-12ab-5678"_s),
+                                                 ConsoleNotices::databaseNeeded()}));
+        QVERIFY(!m.numberHistory()); // no empty history opened
+        m_platform->notes.clear();
+        QTest::mouseClick(m.customer().findChild<QPushButton*>(u"bnViewPhone"_s), Qt::LeftButton);
+        QCOMPARE(m_platform->notes, QStringList{ConsoleNotices::databaseNeeded()});
+        QCOMPARE(m_platform->messages.size(), 1); // only the manual's
     }
 
     // When a call starts the focus goes to the memo, unless the agent is

@@ -10,6 +10,7 @@
 #include "dialogs/EditCalledData.h"
 #include "widgets/HistoryModel.h"
 #include "records/Connection.h"
+#include "records/DbFailure.h"
 #include "records/RecordSet.h"
 #include "support/ClosedPort.h"
 #include "util/AgentSession.h"
@@ -140,11 +141,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.history().QueryAll();
         QVERIFY(settled(main));
-        QCOMPARE(platform.messages,
-                 (QStringList{main.history().Q1_Called->sql(), main.history().Q1_Ring->sql(),
-                              main.history().Q1_SMS->sql()}));
-        for (const QString& text : platform.messages)
-            QVERIFY2(text.startsWith(u"SELECT "_s) && text.contains(u"'A1001'"_s), qPrintable(text));
+        QCOMPARE(platform.messages, (QStringList{DbFailure::viewFailed(main.history().Q1_Called->sql()),
+                                                 DbFailure::viewFailed(main.history().Q1_Ring->sql()),
+                                                 DbFailure::viewFailed(main.history().Q1_SMS->sql())}));
+        // One Korean sentence with what to do, then the statement as it ran.
+        for (const QString& text : platform.messages) {
+            const QString sentence = text.section(u"\n\n"_s, 0, 0);
+            const QString statement = text.section(u"\n\n"_s, 1);
+            QVERIFY2(sentence.contains(u"불러오지 못했습니다"_s) && sentence.contains(u"F5"_s), qPrintable(text));
+            QVERIFY2(statement.startsWith(u"SELECT "_s) && statement.contains(u"'A1001'"_s), qPrintable(text));
+        }
         for (RecordSet* set : {main.history().Q1_Called, main.history().Q1_Ring, main.history().Q1_SMS}) {
             QVERIFY(!set->isOpen());
             QCOMPARE(set->rowCount(), 0);

@@ -17,6 +17,7 @@
 #include "support/TestPlatform.h"
 #include "dialogs/EditCalledData.h"
 #include "records/RecordSet.h"
+#include "records/DbFailure.h"
 #include "support/ClosedPort.h"
 #include "support/OfflineConsole.h"
 #include "support/SilentWebSocketPeer.h"
@@ -633,8 +634,9 @@ private slots:
         Platform::setInstance(m_platform);
         QVERIFY(boxStillUp);
         QCOMPARE(enabledButtons(m), QStringLiteral("bnCallHangup bn1 bn2 bn3 bn4 bnCopyNumber"));
-        QCOMPARE(answered, (QStringList{m.history().Q1_Called->sql(), m.history().Q1_Ring->sql(),
-                                        m.history().Q1_SMS->sql()}));
+        QCOMPARE(answered, (QStringList{DbFailure::viewFailed(m.history().Q1_Called->sql()),
+                                        DbFailure::viewFailed(m.history().Q1_Ring->sql()),
+                                        DbFailure::viewFailed(m.history().Q1_SMS->sql())}));
         QVERIFY(!visibleBox());
     }
 

@@ -25,6 +25,9 @@
 #include "dialogs/ViewPhone.h"
 #include "support/ClosedPort.h"
 #include "util/AgentSession.h"
+#include "util/ConsoleNotices.h"
+#include "widgets/NoticeBar.h"
+#include "link/LinkClient.h"
 #include "util/IniFile.h"
 
 #include <QApplication>
@@ -103,16 +106,25 @@ private slots:
         QCOMPARE(main.history().G1_Called->objectName(), QStringLiteral("G1_Called"));
     }
 
-    // Without the company database the window still opens, silently, with no
-    // folders made and the link never started.
+    // Without the company database the window still opens, with no folders
+    // made and the link never started; it says so in a bar, not in boxes:
+    // every automatic attempt waits longer and only moves the bar's
+    // countdown on, and F9 tries again at once.
     void databaseUnreachable() {
         TestPlatform platform;
         TfmMain main(m_session);
+        main.setRetrySecondMs(5); // a countdown of 5 s takes 25 ms
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QVERIFY(main.shownOnce());
         QTRY_VERIFY_WITH_TIMEOUT(main.databaseAnswered(), 10000);
         QVERIFY(!main.databaseReady());
+        NoticeBar& bar = main.databaseBar();
+        QVERIFY(bar.isVisible());
+        QVERIFY2(bar.text().startsWith(ConsoleNotices::databaseFailed(main.databaseAddress(), QString())),
+                 qPrintable(bar.text()));
+        // Refused at once by a closed port: 5, 10, 20, 40 s later the next ones.
+        QTRY_VERIFY_WITH_TIMEOUT(bar.text().endsWith(ConsoleNotices::retryIn(40)), 10000);
         QVERIFY(platform.messages.isEmpty());
         QVERIFY(!QDir(m_dir.filePath(QStringLiteral("db"))).exists());
         QCOMPARE(main.topBar().ledServer->property("ledColor").value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
@@ -123,7 +135,18 @@ private slots:
                                main.call().bnCallHangup, main.call().bn[0], main.call().bn[5],
                                main.message().bnSendSMS, main.message().bnSendMMS})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-        QVERIFY(!main.canReconnect()); // the link was never started
+        QCOMPARE(main.linkClient()->state(), LinkClient::State::Inactive); // the link was never started
+        // Seconds of normal length from the next failure on; the wait stays
+        // at its longest. F9 tries at once, so the countdown starts again.
+        main.setRetrySecondMs(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar.text().endsWith(ConsoleNotices::retryIn(59)), 10000);
+        QVERIFY(main.canReconnect());
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QTest::keyClick(main.call().mmCall, Qt::Key_F9);
+        QTRY_VERIFY_WITH_TIMEOUT(bar.text().endsWith(ConsoleNotices::retryIn(60)), 5000);
+        QCOMPARE(main.linkClient()->state(), LinkClient::State::Inactive);
+        QVERIFY(platform.messages.isEmpty());
         QVERIFY(main.close());
         // The settings file is not touched by such a close.
         QVERIFY(!QFile::exists(m_session.settingsFile()));

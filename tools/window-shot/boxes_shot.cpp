@@ -4,8 +4,9 @@
 //   xvfb-run -s "-screen 0 1366x768x24" build/tools/window-shot/boxes-shot OUT-PREFIX
 // with the sandbox's env sourced. Writes OUT-PREFIX-export.png (the export's
 // question over the contact book), -delete.png, -save.png (the save dialog),
-// -open.png ("파일선택"), -message.png (a plain box) and -calendar.png (a date
-// box's calendar).
+// -open.png ("파일선택"), -message.png (a plain box), -help.png (the manual
+// without a browser), -list.png (the contact list that could not be read) and
+// -calendar.png (a date box's calendar).
 #include "app/Program.h"
 #include "app/Translations.h"
 #include "dialogs/ViewPhone.h"
@@ -14,6 +15,9 @@
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "widgets/Widgets.h"
+#include "records/DbFailure.h"
+#include "records/Statements.h"
+#include "util/ConsoleNotices.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -76,6 +80,11 @@ int main(int argc, char** argv) {
         Platform::instance().openFileName(&main, QDir::currentPath(), u"텍스트 파일(*.txt)"_s);
         shootModal(prefix + u"-message.png"_s);
         Platform::instance().showMessage(&main, CallPanel::linkDownText());
+        shootModal(prefix + u"-help.png"_s);
+        Platform::instance().showMessage(
+            &main, ConsoleNotices::helpNotOpened(u"http://help.quorvel.co.kr/help/zarn/manual/r8/quorvel"_s));
+        shootModal(prefix + u"-list.png"_s);
+        Platform::instance().showMessage(&main, DbFailure::contactListFailed(Statements::phoneList(u"Id"_s, u"ASC"_s)));
         auto* date = Widgets::makeDateBox(&main, u"dpShot"_s);
         date->setDate(QDate(2026, 12, 13));
         date->move(60, 60);
