@@ -338,7 +338,8 @@ private slots:
                                   .arg(main.height()),
                               QStringLiteral("pnRight %1").arg(main.pnRight->width())};
             for (QPushButton* b : main.pnRight->findChildren<QPushButton*>())
-                parts << QStringLiteral("%1 %2,%3 %4").arg(b->objectName()).arg(b->x()).arg(b->y()).arg(b->width());
+                if (b->isVisible()) // what the agent sees
+                    parts << QStringLiteral("%1 %2,%3 %4").arg(b->objectName()).arg(b->x()).arg(b->y()).arg(b->width());
             for (QWidget* w : {static_cast<QWidget*>(main.topBar().lbTally),
                                static_cast<QWidget*>(main.topBar().etNumberSearch)})
                 parts << QStringLiteral("%1 %2,%3 %4").arg(w->objectName()).arg(w->x()).arg(w->y()).arg(w->width());
