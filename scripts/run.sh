@@ -5,6 +5,7 @@
 #                                      screen (Xvfb); a PNG screenshot goes to FILE
 #     QUORVEL_SCREEN=1366x768            the virtual screen's size (default 1600x900)
 #     QUORVEL_DEMO_COMPACT=1             the console switches to its compact size once shown
+#     QUORVEL_DEMO_CHART=1               the console opens the day's chart once signed in
 # The demo setup, stopped again when the console ends:
 #   - a MariaDB sandbox with the sample day in ./run/sandbox, unless
 #     QUORVEL_DIRECTORY_HOST is already set (then those servers are used);

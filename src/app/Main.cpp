@@ -10,6 +10,8 @@
 #include "panels/HistoryBadges.h"
 #include "panels/NumberPastLine.h"
 #include "panels/TodayTally.h"
+#include "panels/CallerPopups.h"
+#include "dialogs/TodayChart.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "records/LookupConnection.h"
@@ -40,6 +42,8 @@ TfmMain::~TfmMain() {
     delete m_pastLine;
     delete m_tally;
     delete m_badges;
+    delete m_popups;
+    delete m_todayChart;
     delete m_history;
     delete m_lookups;
     delete m_c1;

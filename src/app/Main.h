@@ -26,6 +26,8 @@ class LookupConnection;
 class CustomerPanel;
 class HistoryArea;
 class HistoryBadges;
+class CallerPopups;
+class TfmTodayChart;
 class NumberPastLine;
 class TfmNumberHistory;
 class TodayTally;
@@ -129,6 +131,10 @@ public:
     void TallyCaptionsChanged();
     // The phone reported an incoming call (Ring) or message (SMS).
     void IncomingArrived(HistoryView view);
+    // The agent is known: incoming calls and messages from now on show in windows of their own.
+    void StartCallerPopups();
+    // "오늘의 통화": the day as a chart (a click on the tally).
+    void ShowTodayChart();
 
     // --- parts ---
     Connection& C1() const { return *m_c1; }
@@ -144,6 +150,9 @@ public:
     NumberPastLine& pastLine() const { return *m_pastLine; }
     TodayTally& tally() const { return *m_tally; }
     HistoryBadges& badges() const { return *m_badges; }
+    CallerPopups& callerPopups() const { return *m_popups; }
+    // The day's chart, once it was opened.
+    TfmTodayChart* todayChart() const { return m_todayChart; }
     // The number history window, once it was opened.
     TfmNumberHistory* numberHistory() const { return m_numberHistory; }
 
@@ -193,6 +202,8 @@ private:
     NumberPastLine* m_pastLine = nullptr;
     TodayTally* m_tally = nullptr;
     HistoryBadges* m_badges = nullptr;
+    CallerPopups* m_popups = nullptr;
+    TfmTodayChart* m_todayChart = nullptr;
     TfmNumberHistory* m_numberHistory = nullptr;
     QPointer<TfmEditCalledData> m_editDialog;
     QPointer<TfmViewPhone> m_viewPhone;

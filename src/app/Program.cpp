@@ -104,5 +104,8 @@ int RunProgram(QApplication& app) {
     const int sizePresses = qBound(0, qEnvironmentVariableIntValue("QUORVEL_DEMO_COMPACT"), 20);
     for (int i = 0; i < sizePresses; ++i)
         QTimer::singleShot(1500 + 700 * i, fmMain, [fmMain] { fmMain->bnWinSizeChange->click(); });
+    // Lets a demo or a screenshot show the day's chart, as a click on the tally opens it.
+    if (qEnvironmentVariable("QUORVEL_DEMO_CHART") == QLatin1String("1"))
+        QTimer::singleShot(3000, fmMain, [fmMain] { fmMain->ShowTodayChart(); });
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/PastText.h"
 #include "widgets/ElidedLabel.h"
 
 #include <QString>
@@ -36,6 +37,9 @@ public:
     static constexpr int kTypingPauseMs = 300;
     // Digits a typed number needs before it is looked up.
     static constexpr int kTypedDigits = 9;
+
+    // The latest call of a past-line lookup's answer; none for no row.
+    static std::optional<PastText::Latest> latestOf(const RecordSet& rows);
 
 signals:
     // The agent clicked the line: the history of this number.

@@ -60,6 +60,8 @@ TopBar::TopBar(QWidget* parent) : QFrame(parent) {
     connect(etNumberSearch, &QLineEdit::returnPressed, this,
             [this] { emit numberSearched(etNumberSearch->text()); });
     ledServer->installEventFilter(this);
+    lbTally->installEventFilter(this);
+    lbTally->setCursor(Qt::PointingHandCursor);
     ledPhone->installEventFilter(this);
     setServerLamp(false);
     setPhoneLampTip(false);
@@ -76,6 +78,9 @@ bool TopBar::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == ledServer || watched == ledPhone) && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         emit linkLampClicked();
+    if (watched == lbTally && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lbTally->text().isEmpty())
+        emit tallyClicked();
     return QFrame::eventFilter(watched, event);
 }
 
