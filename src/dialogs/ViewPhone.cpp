@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 TfmViewPhone::TfmViewPhone(Connection& db, QString workDir, QWidget* parent)
@@ -75,6 +77,12 @@ void TfmViewPhone::buildLayout() {
     etSearch->setClearButtonEnabled(true);
     etSearch->setFixedWidth(200);
     tool->addWidget(etSearch);
+    // What the search finds is counted here, apart from the counter at the
+    // bottom, which always reads current/all.
+    lbSearchCount = new QLabel(pnTool);
+    lbSearchCount->setObjectName(u"lbSearchCount"_s);
+    lbSearchCount->hide();
+    tool->addWidget(lbSearchCount);
     m_progress = new LoadProgress(*Q2, pnTool);
     tool->addWidget(m_progress);
     m_export = new ExportProgress(pnTool);
@@ -181,6 +189,7 @@ void TfmViewPhone::BookChecked(bool ok) {
             Platform::instance().showMessage(this, m_bookCheck->sql());
         m_bookCheck->close();
         m_goTo = 0;
+        m_goToId = 0;
         S2DataChange();
         return;
     }
@@ -200,15 +209,32 @@ void TfmViewPhone::Listed(bool ok) {
     // The statement itself, not the database's words; a cancel says nothing.
     if (!ok && !Q2->wasCancelled())
         Platform::instance().showMessage(this, DbFailure::contactListFailed(Q2->sql()));
-    if (ok && m_goTo > 0)
+    // The contact just added or edited becomes current wherever the sort put
+    // it; otherwise the list goes back to the row it stood on.
+    const int byId = ok && m_goToId > 0 ? rowOfId(m_goToId) : -1;
+    if (byId >= 0)
+        Q2->setRecNo(byId + 1);
+    else if (ok && m_goTo > 0)
         Q2->setRecNo(qMin(m_goTo, Q2->rowCount()));
     m_goTo = 0;
+    m_goToId = 0;
     S2DataChange();
 }
 
-void TfmViewPhone::requery(int recNo) {
+void TfmViewPhone::requery(int recNo, qint64 id) {
     m_goTo = recNo;
+    m_goToId = id;
     Query();
+}
+
+int TfmViewPhone::rowOfId(qint64 id) const {
+    const int column = Q2->columnIndex(u"Id"_s);
+    if (column < 0)
+        return -1;
+    for (int row = 0; row < Q2->rowCount(); ++row)
+        if (Q2->intValue(row, column) == id)
+            return row;
+    return -1;
 }
 
 void TfmViewPhone::G2HeaderClick(int column) {
@@ -223,21 +249,22 @@ void TfmViewPhone::G2HeaderClick(int column) {
 void TfmViewPhone::S2DataChange() {
     const int position = Q2->recNo();
     const int total = Q2->rowCount();
-    // While the search box holds text the counter reads shown/all.
-    lbCounter1->setText(m_model->filtering() ? ContactRules::counterText(m_model->rowCount(), total)
-                                             : ContactRules::counterText(position, total));
+    // The counter reads the current row as the "#" column numbers it, over
+    // the whole book; a current contact the search hides counts as none.
+    const int shownAt = position > 0 ? m_model->modelRow(position - 1) + 1 : 0;
+    lbCounter1->setText(ContactRules::counterText(shownAt, total));
+    if (m_model->filtering())
+        lbSearchCount->setText(ContactRules::searchCountText(m_model->rowCount()));
+    lbSearchCount->setVisible(m_model->filtering());
     // Edit and delete act on the current contact, and only on one the grid
     // shows and no DELETE waits for.
-    const bool shown = position > 0 && m_model->modelRow(position - 1) >= 0 &&
-                       !m_deleting.contains(Q2->intValue(u"Id"_s));
+    const bool shown = shownAt > 0 && !m_deleting.contains(Q2->intValue(u"Id"_s));
     bnEdit->setEnabled(shown);
     bnDelete->setEnabled(shown);
     pnSaveToExcel->setEnabled(total > 0 && !Q2->isLoading() && !m_export->isRunning());
 }
 
 void TfmViewPhone::G2SelectCell(int row) {
-    if (m_model->filtering())
-        return; // the counter reads shown/all
     lbCounter1->setText(ContactRules::counterText(row + 1, Q2->rowCount()));
 }
 
@@ -287,13 +314,16 @@ void TfmViewPhone::bnAddClick() {
     m_editor->setWindowTitle(u"번호추가"_s);
     m_editor->setContact({u"010"_s, QString(), QString(), QString(), QString()});
     const int at = Q2->recNo();
-    m_editor->commit = [this](const std::function<void()>& answered) {
-        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact(), book()), answered);
+    // The new contact's record key, once the insert is answered.
+    const auto added = std::make_shared<qint64>(0);
+    m_editor->commit = [this, added](const std::function<void()>& answered) {
+        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact(), book()), answered,
+                  added);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
     if (answer == QDialog::Accepted)
-        requery(at);
+        requery(at, *added);
 }
 
 void TfmViewPhone::bnEditClick() {
@@ -316,7 +346,7 @@ void TfmViewPhone::bnEditClick() {
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
     if (answer == QDialog::Accepted)
-        requery(at);
+        requery(at, id);
 }
 
 void TfmViewPhone::bnDeleteClick() {
@@ -341,13 +371,16 @@ void TfmViewPhone::bnDeleteClick() {
     });
 }
 
-void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered) {
+void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered,
+                             const std::shared_ptr<qint64>& insertedId) {
     // A refused change shows its statement (over the main window once the
     // agent closed this one); either way the list is read again.
-    m_db->run(sql, this, [this, sql, answered](bool ok) {
+    m_db->run(sql, this, [this, sql, answered, insertedId](bool ok) {
         if (!ok)
             Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(),
                                              DbFailure::contactChangeFailed(m_db->lastErrorNumber(), sql));
+        else if (insertedId)
+            *insertedId = static_cast<qint64>(m_db->lastInsertId());
         answered();
     });
 }

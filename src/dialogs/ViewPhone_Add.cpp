@@ -127,6 +127,14 @@ void TfmViewPhone_Add::buildLayout() {
     rows->addWidget(rowLabel(u"노트"_s, this, Qt::AlignHCenter | Qt::AlignTop), 4, 0);
     rows->addWidget(mmNote, 4, 1);
     rows->setRowStretch(4, 1);
+    lbHint = new QLabel(this);
+    lbHint->setObjectName(u"lbHint"_s);
+    lbHint->setTextFormat(Qt::PlainText);
+    QPalette grey = lbHint->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    lbHint->setPalette(grey);
+    lbHint->setFixedHeight(lbHint->fontMetrics().height() + 2);
+    rows->addWidget(lbHint, 5, 1);
     layout->addLayout(rows, 1);
 
     // The bottom bar places its two buttons itself (FormCreate).
@@ -224,6 +232,10 @@ void TfmViewPhone_Add::FormShow() {
     m_groupError.clear();
     m_changed.fill(false);
     bnOK->setEnabled(false);
+    // A new group typed at an earlier opening is not offered again.
+    etGrName->clear();
+    m_addedGroup.clear();
+    showHint();
     m_showGroupOnList = true;
     // The picker still holds the last opening's groups: it waits for this one's.
     cbGrName->setEnabled(false);
@@ -254,6 +266,7 @@ void TfmViewPhone_Add::Listed(bool ok) {
     cbGrName->setCurrentIndex(m_keepGroup.isEmpty() ? -1 : cbGrName->findText(m_keepGroup));
     if (m_showGroupOnList && !m_groupChosen)
         showGroup();
+    const bool chosenMeanwhile = m_groupChosen;
     m_showGroupOnList = false;
     m_groupChosen = false;
     cbGrName->setEnabled(true);
@@ -262,6 +275,17 @@ void TfmViewPhone_Add::Listed(bool ok) {
     // OK rule looks at it again (edit mode depends on the change flags alone).
     if (!isEditMode() && !m_committing)
         BtnEnabled();
+    // A group the agent just added becomes the chosen one, as if picked, and
+    // its name leaves the new-group box; a group the agent picked while the
+    // list was read again stays chosen instead.
+    if (const QString added = std::exchange(m_addedGroup, QString()); !added.isEmpty() && !chosenMeanwhile) {
+        const int at = cbGrName->findText(added);
+        if (at >= 0) {
+            cbGrName->setCurrentIndex(at);
+            etGrName->clear();
+            cbGrNameChange();
+        }
+    }
     if (!ok)
         ReportError(this, error);
     if (!m_groupError.isEmpty())
@@ -285,6 +309,14 @@ void TfmViewPhone_Add::inputRule() {
 void TfmViewPhone_Add::BtnEnabled() {
     bnOK->setEnabled(
         ContactRules::okEnabled(isEditMode(), etNumber->text(), etName->text(), cbGrName->currentText()));
+    showHint();
+}
+
+void TfmViewPhone_Add::showHint() {
+    const bool off = !bnOK->isEnabled() && !m_committing;
+    lbHint->setText(off ? ContactRules::missingText(isEditMode(), etNumber->text(), etName->text(),
+                                                    cbGrName->currentText())
+                        : QString());
 }
 
 void TfmViewPhone_Add::cbGrNameChange() {
@@ -339,6 +371,7 @@ void TfmViewPhone_Add::bnAddGroupClick() {
         Platform::instance().showMessage(this, refused);
         return;
     }
+    m_addedGroup = name;
     runGroupStatement(Statements::insertGroup(Statements::escaperFor(*m_db), name));
 }
 
@@ -373,6 +406,7 @@ void TfmViewPhone_Add::setCommitting(bool committing) {
     m_committing = committing;
     bnOK->setEnabled(!committing);
     bnCancel->setEnabled(!committing);
+    showHint();
 }
 
 void TfmViewPhone_Add::reject() {

@@ -10,6 +10,7 @@
 class Connection;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,6 +55,8 @@ public:
     QPushButton* bnDeleteGroup = nullptr;
     QLineEdit* etAddress = nullptr;
     QPlainTextEdit* mmNote = nullptr;
+    // The grey line under the fields that says what keeps "확인" off.
+    QLabel* lbHint = nullptr;
     QFrame* pnMenu = nullptr;
     QPushButton* bnOK = nullptr;
     QPushButton* bnCancel = nullptr;
@@ -87,6 +90,8 @@ private:
     void showGroup();
     void Listed(bool ok);
     void setCommitting(bool committing);
+    // The hint follows "확인": it names what is missing while adding is off.
+    void showHint();
 
     Connection* m_db;
     RecordSet* m_groups; // the group list query
@@ -94,6 +99,7 @@ private:
     QString m_shownGroup; // the group setContact() put in
     QString m_keepGroup;  // the group chosen when the list was asked for
     bool m_showGroupOnList = false;
+    QString m_addedGroup; // a group added with "+", chosen once the list holds it
     QString m_groupError;      // a refused group change of this opening, told after the list
     quint64 m_opening = 0;     // openings counted, so a group change's answer stays with its own
     bool m_groupChosen = false; // the agent chose a group while the list was read again
