@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowGeometry.h"
 #include "link/CallState.h"
 #include "link/LocalFiles.h"
 #include "dialogs/EditCalledData.h"
@@ -8,6 +9,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -230,6 +233,11 @@ private:
     // is kept unless the agent moved the splitter.
     int m_storedRightWidth = 0;
     int m_rightWidthAtStart = -1;
+    // Where the full window stood when it last went compact.
+    std::optional<WindowGeometry::FullPlace> m_fullPlace;
+    // The left part's box that had the keys when the window went compact.
+    QPointer<QWidget> m_focusBeforeCompact;
+    QPointer<QWidget> m_focusInCompact;
     // The agent asked for a new connection (F9, the lamp) and waits for its outcome.
     bool m_reconnectAsked = false;
     // A close came while a change waited: the window closes once it is answered.

@@ -140,8 +140,11 @@ void TfmEditCalledData::load(const QString& number, int result, const QString& n
 }
 
 void TfmEditCalledData::setResultCaptions(const QStringList& captions) {
-    for (int i = 0; i < 4 && i < captions.size(); ++i)
+    // A caption longer than its share of the row keeps its whole text in the tooltip.
+    for (int i = 0; i < 4 && i < captions.size(); ++i) {
         bn[static_cast<std::size_t>(i)]->setText(captions.at(i));
+        bn[static_cast<std::size_t>(i)]->setToolTip(captions.at(i));
+    }
 }
 
 void TfmEditCalledData::showEvent(QShowEvent* event) {

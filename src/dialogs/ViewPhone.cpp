@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 TfmViewPhone::TfmViewPhone(Connection& db, QString workDir, QWidget* parent)
@@ -76,6 +78,12 @@ void TfmViewPhone::buildLayout() {
     etSearch->setClearButtonEnabled(true);
     etSearch->setFixedWidth(200);
     tool->addWidget(etSearch);
+    // What the search finds is counted here, apart from the counter at the
+    // bottom, which always reads current/all.
+    lbSearchCount = new QLabel(pnTool);
+    lbSearchCount->setObjectName(u"lbSearchCount"_s);
+    lbSearchCount->hide();
+    tool->addWidget(lbSearchCount);
     m_progress = new LoadProgress(*Q2, pnTool);
     tool->addWidget(m_progress);
     m_export = new ExportProgress(pnTool);
@@ -182,6 +190,7 @@ void TfmViewPhone::BookChecked(bool ok) {
             Platform::instance().showMessage(this, m_bookCheck->sql());
         m_bookCheck->close();
         m_goTo = 0;
+        m_goToId = 0;
         S2DataChange();
         return;
     }
@@ -201,15 +210,32 @@ void TfmViewPhone::Listed(bool ok) {
     // The statement itself, not the database's words; a cancel says nothing.
     if (!ok && !Q2->wasCancelled())
         Platform::instance().showMessage(this, DbFailure::contactListFailed(Q2->sql()));
-    if (ok && m_goTo > 0)
+    // The contact just added or edited becomes current wherever the sort put
+    // it; otherwise the list goes back to the row it stood on.
+    const int byId = ok && m_goToId > 0 ? rowOfId(m_goToId) : -1;
+    if (byId >= 0)
+        Q2->setRecNo(byId + 1);
+    else if (ok && m_goTo > 0)
         Q2->setRecNo(qMin(m_goTo, Q2->rowCount()));
     m_goTo = 0;
+    m_goToId = 0;
     S2DataChange();
 }
 
-void TfmViewPhone::requery(int recNo) {
+void TfmViewPhone::requery(int recNo, qint64 id) {
     m_goTo = recNo;
+    m_goToId = id;
     Query();
+}
+
+int TfmViewPhone::rowOfId(qint64 id) const {
+    const int column = Q2->columnIndex(u"Id"_s);
+    if (column < 0)
+        return -1;
+    for (int row = 0; row < Q2->rowCount(); ++row)
+        if (Q2->intValue(row, column) == id)
+            return row;
+    return -1;
 }
 
 void TfmViewPhone::G2HeaderClick(int column) {
@@ -224,21 +250,22 @@ void TfmViewPhone::G2HeaderClick(int column) {
 void TfmViewPhone::S2DataChange() {
     const int position = Q2->recNo();
     const int total = Q2->rowCount();
-    // While the search box holds text the counter reads shown/all.
-    lbCounter1->setText(m_model->filtering() ? ContactRules::counterText(m_model->rowCount(), total)
-                                             : ContactRules::counterText(position, total));
+    // The counter reads the current row as the "#" column numbers it, over
+    // the whole book; a current contact the search hides counts as none.
+    const int shownAt = position > 0 ? m_model->modelRow(position - 1) + 1 : 0;
+    lbCounter1->setText(ContactRules::counterText(shownAt, total));
+    if (m_model->filtering())
+        lbSearchCount->setText(ContactRules::searchCountText(m_model->rowCount()));
+    lbSearchCount->setVisible(m_model->filtering());
     // Edit and delete act on the current contact, and only on one the grid
     // shows and no DELETE waits for.
-    const bool shown = position > 0 && m_model->modelRow(position - 1) >= 0 &&
-                       !m_deleting.contains(Q2->intValue(u"Id"_s));
+    const bool shown = shownAt > 0 && !m_deleting.contains(Q2->intValue(u"Id"_s));
     bnEdit->setEnabled(shown);
     bnDelete->setEnabled(shown);
     pnSaveToExcel->setEnabled(total > 0 && !Q2->isLoading() && !m_export->isRunning());
 }
 
 void TfmViewPhone::G2SelectCell(int row) {
-    if (m_model->filtering())
-        return; // the counter reads shown/all
     lbCounter1->setText(ContactRules::counterText(row + 1, Q2->rowCount()));
 }
 
@@ -288,7 +315,9 @@ void TfmViewPhone::bnAddClick() {
     m_editor->setWindowTitle(u"번호추가"_s);
     m_editor->setContact({u"010"_s, QString(), QString(), QString(), QString()});
     const int at = Q2->recNo();
-    m_editor->commit = [this](const ChangeCommit::Handlers& handlers) {
+    // The new contact's record key, once the insert is answered.
+    const auto added = std::make_shared<qint64>(0);
+    m_editor->commit = [this, added](const ChangeCommit::Handlers& handlers) {
         const Statements::Contact contact = m_editor->contact();
         // A lost answer is settled by the newest row with exactly these
         // fields among those added after the book was read.
@@ -296,17 +325,26 @@ void TfmViewPhone::bnAddClick() {
         const int idColumn = Q2->columnIndex(u"Id"_s);
         for (int row = 0; idColumn >= 0 && row < Q2->rowCount(); ++row)
             newest = qMax(newest, Q2->intValue(row, idColumn));
+        ChangeCommit::Handlers withId = handlers;
+        withId.answered = [this, added, answered = handlers.answered](ChangeCommit::Verdict verdict,
+                                                                        const QString& statement) {
+            // Only a plainly answered insert leaves its key on the session;
+            // after a read-back the list keeps its place instead.
+            if (verdict == ChangeCommit::Verdict::Stored)
+                *added = static_cast<qint64>(m_db->lastInsertId());
+            answered(verdict, statement);
+        };
         return ChangeCommit::run(
             *m_db, m_editor,
             [contact, book = book()](const Connection::Escape& escape) {
                 return Statements::insertPhone(escape, contact, book);
             },
-            Statements::phoneInsertReadBack(newest, contact), handlers);
+            Statements::phoneInsertReadBack(newest, contact), withId);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
     if (answer == QDialog::Accepted)
-        requery(at);
+        requery(at, *added);
 }
 
 void TfmViewPhone::bnEditClick() {
@@ -334,7 +372,7 @@ void TfmViewPhone::bnEditClick() {
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
     if (answer == QDialog::Accepted)
-        requery(at);
+        requery(at, id);
 }
 
 namespace {

@@ -127,6 +127,14 @@ void TfmViewPhone_Add::buildLayout() {
     rows->addWidget(rowLabel(u"노트"_s, this, Qt::AlignHCenter | Qt::AlignTop), 4, 0);
     rows->addWidget(mmNote, 4, 1);
     rows->setRowStretch(4, 1);
+    lbHint = new QLabel(this);
+    lbHint->setObjectName(u"lbHint"_s);
+    lbHint->setTextFormat(Qt::PlainText);
+    QPalette grey = lbHint->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    lbHint->setPalette(grey);
+    lbHint->setFixedHeight(lbHint->fontMetrics().height() + 2);
+    rows->addWidget(lbHint, 5, 1);
     layout->addLayout(rows, 1);
 
     // The bottom bar places its two buttons itself (FormCreate).
@@ -233,6 +241,10 @@ void TfmViewPhone_Add::FormShow() {
     m_groupError.clear();
     m_changed.fill(false);
     bnOK->setEnabled(false);
+    // A new group typed at an earlier opening is not offered again.
+    etGrName->clear();
+    m_addedGroup.clear();
+    showHint();
     m_showGroupOnList = true;
     // The picker still holds the last opening's groups: it waits for this one's.
     cbGrName->setEnabled(false);
@@ -263,6 +275,7 @@ void TfmViewPhone_Add::Listed(bool ok) {
     cbGrName->setCurrentIndex(m_keepGroup.isEmpty() ? -1 : cbGrName->findText(m_keepGroup));
     if (m_showGroupOnList && !m_groupChosen)
         showGroup();
+    const bool chosenMeanwhile = m_groupChosen;
     m_showGroupOnList = false;
     m_groupChosen = false;
     // While a change waits (or its outcome is not known) the picker and the
@@ -276,6 +289,17 @@ void TfmViewPhone_Add::Listed(bool ok) {
     // OK rule looks at it again (edit mode depends on the change flags alone).
     if (!isEditMode() && !held)
         BtnEnabled();
+    // A group the agent just added becomes the chosen one, as if picked, and
+    // its name leaves the new-group box; a group the agent picked while the
+    // list was read again stays chosen instead.
+    if (const QString added = std::exchange(m_addedGroup, QString()); !added.isEmpty() && !chosenMeanwhile) {
+        const int at = cbGrName->findText(added);
+        if (at >= 0) {
+            cbGrName->setCurrentIndex(at);
+            etGrName->clear();
+            cbGrNameChange();
+        }
+    }
     if (!ok)
         ReportError(this, error);
     if (!m_groupError.isEmpty())
@@ -299,6 +323,14 @@ void TfmViewPhone_Add::inputRule() {
 void TfmViewPhone_Add::BtnEnabled() {
     bnOK->setEnabled(
         ContactRules::okEnabled(isEditMode(), etNumber->text(), etName->text(), cbGrName->currentText()));
+    showHint();
+}
+
+void TfmViewPhone_Add::showHint() {
+    const bool off = !bnOK->isEnabled() && !m_commit.waiting();
+    lbHint->setText(off ? ContactRules::missingText(isEditMode(), etNumber->text(), etName->text(),
+                                                    cbGrName->currentText())
+                        : QString());
 }
 
 void TfmViewPhone_Add::cbGrNameChange() {
@@ -353,6 +385,7 @@ void TfmViewPhone_Add::bnAddGroupClick() {
         Platform::instance().showMessage(this, refused);
         return;
     }
+    m_addedGroup = name;
     runGroupStatement([name](const Connection::Escape& escape) { return Statements::insertGroup(escape, name); });
 }
 
@@ -416,6 +449,7 @@ void TfmViewPhone_Add::changeAnswered(ChangeCommit::Verdict verdict, const QStri
     // What was sent stays on screen while its outcome is not known.
     setInputsOpen(!m_commit.unresolved());
     bnOK->setEnabled(true);
+    showHint();
     if (closeAsked)
         QDialog::done(QDialog::Rejected);
 }

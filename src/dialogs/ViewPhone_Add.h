@@ -56,6 +56,8 @@ public:
     QPushButton* bnDeleteGroup = nullptr;
     QLineEdit* etAddress = nullptr;
     QPlainTextEdit* mmNote = nullptr;
+    // The grey line under the fields that says what keeps "확인" off.
+    QLabel* lbHint = nullptr;
     QFrame* pnMenu = nullptr;
     QPushButton* bnOK = nullptr;
     QPushButton* bnCancel = nullptr;
@@ -101,6 +103,8 @@ private:
     void setInputsOpen(bool open);
     void changeSent();
     void changeAnswered(ChangeCommit::Verdict verdict, const QString& statement);
+    // The hint follows "확인": it names what is missing while adding is off.
+    void showHint();
 
     Connection* m_db;
     RecordSet* m_groups; // the group list query
@@ -108,6 +112,7 @@ private:
     QString m_shownGroup; // the group setContact() put in
     QString m_keepGroup;  // the group chosen when the list was asked for
     bool m_showGroupOnList = false;
+    QString m_addedGroup; // a group added with "+", chosen once the list holds it
     QString m_groupError;      // a refused group change of this opening, told after the list
     quint64 m_opening = 0;     // openings counted, so a group change's answer stays with its own
     bool m_groupChosen = false; // the agent chose a group while the list was read again

@@ -13,7 +13,8 @@
 using namespace Qt::StringLiterals;
 
 NumberPastLine::NumberPastLine(LookupConnection& db, QLineEdit* numberField, QWidget* parent)
-    : QLabel(parent), m_db(db), m_field(numberField), m_records(new RecordSet(db.connection(), this)), m_typing(new QTimer(this)) {
+    : ElidedLabel(parent), m_db(db), m_field(numberField), m_records(new RecordSet(db.connection(), this)),
+      m_typing(new QTimer(this)) {
     setObjectName(u"lbNumberPast"_s);
     setTextFormat(Qt::PlainText); // a memo is shown as written, never as markup
     setWordWrap(false);
@@ -120,5 +121,5 @@ void NumberPastLine::show(const QString& text) {
 void NumberPastLine::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !m_number.isEmpty())
         emit historyAsked(m_number);
-    QLabel::mousePressEvent(event);
+    ElidedLabel::mousePressEvent(event);
 }
