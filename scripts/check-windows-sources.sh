@@ -35,7 +35,7 @@ FLAGS=(-std=c++20 -fsyntax-only
        -DQT_NO_FOREACH -DQT_NO_URL_CAST_FROM_STRING
        -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wshadow=local
        -Isrc -isystem "$MARIADB" -isystem "$XLSX" -isystem "$QT")
-for module in QtCore QtGui QtWidgets QtNetwork QtWebSockets; do
+for module in QtCore QtGui QtWidgets QtNetwork QtWebSockets QtCharts QtOpenGL QtOpenGLWidgets; do
     FLAGS+=(-isystem "$QT/$module")
 done
 

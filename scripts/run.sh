@@ -8,6 +8,7 @@
 #     QUORVEL_DEMO_TLS=1                 everything encrypted: the sandbox's servers with a
 #                                        certificate made at start (TLS only), the simulator
 #                                        on wss://, and [security] in quorvel.ini to match
+#     QUORVEL_DEMO_CHART=1               the console opens the day's chart once signed in
 # The demo setup, stopped again when the console ends:
 #   - a MariaDB sandbox with the sample day in ./run/sandbox, unless
 #     QUORVEL_DIRECTORY_HOST is already set (then those servers are used);

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorvel needs to build, test and run its sandbox.
+# (The Windows build's own packages are in scripts/setup-deps-windows.sh.)
 # Idempotent: apt runs only when a package is missing.
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-charts-dev libqt6sql6-mysql libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-mysql libbenchmark-dev
   libmariadb-dev mariadb-server mariadb-client
   libxlsxwriter-dev python3-openpyxl
   xvfb xauth x11-utils imagemagick fonts-noto-cjk

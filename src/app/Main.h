@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowGeometry.h"
 #include "link/CallState.h"
 #include "link/LocalFiles.h"
 #include "dialogs/EditCalledData.h"
@@ -9,7 +10,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QFrame;
+class QLabel;
 class QJsonObject;
 class QTimer;
 class NoticeBar;
@@ -23,6 +27,8 @@ class LookupConnection;
 class CustomerPanel;
 class HistoryArea;
 class HistoryBadges;
+class CallerPopups;
+class TfmTodayChart;
 class NumberPastLine;
 class TfmNumberHistory;
 class TodayTally;
@@ -127,6 +133,10 @@ public:
     void TallyCaptionsChanged();
     // The phone reported an incoming call (Ring) or message (SMS).
     void IncomingArrived(HistoryView view);
+    // The agent is known: incoming calls and messages from now on show in windows of their own.
+    void StartCallerPopups();
+    // "오늘의 통화": the day as a chart (a click on the tally).
+    void ShowTodayChart();
 
     // --- parts ---
     Connection& C1() const { return *m_c1; }
@@ -142,6 +152,9 @@ public:
     NumberPastLine& pastLine() const { return *m_pastLine; }
     TodayTally& tally() const { return *m_tally; }
     HistoryBadges& badges() const { return *m_badges; }
+    CallerPopups& callerPopups() const { return *m_popups; }
+    // The day's chart, once it was opened.
+    TfmTodayChart* todayChart() const { return m_todayChart; }
     // The number history window, once it was opened.
     TfmNumberHistory* numberHistory() const { return m_numberHistory; }
 
@@ -150,6 +163,8 @@ public:
     QFrame* pnLeft = nullptr;
     QFrame* pnRight = nullptr;
     QPushButton* bnWinSizeChange = nullptr;
+    // Said over the window while a close waits for a change's answer.
+    QLabel* lbCloseWait = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -191,6 +206,8 @@ private:
     NumberPastLine* m_pastLine = nullptr;
     TodayTally* m_tally = nullptr;
     HistoryBadges* m_badges = nullptr;
+    CallerPopups* m_popups = nullptr;
+    TfmTodayChart* m_todayChart = nullptr;
     TfmNumberHistory* m_numberHistory = nullptr;
     QPointer<TfmEditCalledData> m_editDialog;
     QPointer<TfmViewPhone> m_viewPhone;
@@ -217,6 +234,17 @@ private:
     // is kept unless the agent moved the splitter.
     int m_storedRightWidth = 0;
     int m_rightWidthAtStart = -1;
+    // Where the full window stood when it last went compact.
+    std::optional<WindowGeometry::FullPlace> m_fullPlace;
+    // The left part's box that had the keys when the window went compact.
+    QPointer<QWidget> m_focusBeforeCompact;
+    QPointer<QWidget> m_focusInCompact;
     // The agent asked for a new connection (F9, the lamp) and waits for its outcome.
     bool m_reconnectAsked = false;
+    // A close came while a change waited: the window closes once it is answered.
+    bool m_closeAfterChange = false;
+    // The change's answer did not come within its limit: the close went on.
+    bool m_closeGaveUp = false;
+    // Holds the close until the database has answered the change under way.
+    bool waitForChangeBeforeClose();
 };

@@ -14,6 +14,7 @@
 #include "util/Endpoints.h"
 #include "widgets/NoticeBar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLayout>
@@ -23,8 +24,12 @@
 void TfmMain::bnWinSizeChangeClick() {
     using WindowGeometry::SizeMode;
     const QSize screen = Platform::instance().screenSize();
+    // Going compact remembers where the full window stood; coming back puts
+    // it there again, so a round trip leaves the window exactly as it was.
+    if (WindowGeometry::modeOfCaption(bnWinSizeChange->text()) == SizeMode::Full)
+        m_fullPlace = WindowGeometry::FullPlace{geometry().left(), geometry().width()};
     const WindowGeometry::SizeChange change =
-        WindowGeometry::winSizeChange(bnWinSizeChange->text(), pnRight->width(), screen.width());
+        WindowGeometry::winSizeChange(bnWinSizeChange->text(), pnRight->width(), screen.width(), m_fullPlace);
     const WindowGeometry::SizeButtonFace face = WindowGeometry::sizeButtonFace(change.mode);
     bnWinSizeChange->setText(face.caption);
     bnWinSizeChange->setProperty("imageIndex", face.imageIndex);
@@ -36,7 +41,11 @@ void TfmMain::bnWinSizeChangeClick() {
     // is wide.
     const int panel = pnRight->width();
     if (change.mode == SizeMode::Compact) {
+        // A box of the left part that had the keys gets them back on return.
+        QWidget* focus = QApplication::focusWidget();
+        m_focusBeforeCompact = focus && pnLeft->isAncestorOf(focus) ? focus : nullptr;
         pnLeft->hide();
+        m_focusInCompact = QApplication::focusWidget(); // where hiding the left part put it
         layout()->setContentsMargins(qMax(0, change.width - panel), 0, 0, 0);
         setLeftMinimumWidth(1);
     }
@@ -51,6 +60,11 @@ void TfmMain::bnWinSizeChangeClick() {
         layout()->setContentsMargins(0, 0, 0, 0);
         pnLeft->show();
         setLeftMinimumWidth(kLeftMinimumWidth);
+        // Unless the agent has put the keys somewhere since.
+        if (m_focusBeforeCompact && QApplication::focusWidget() == m_focusInCompact)
+            m_focusBeforeCompact->setFocus();
+        m_focusBeforeCompact = nullptr;
+        m_focusInCompact = nullptr;
     }
     FormResize();
 }

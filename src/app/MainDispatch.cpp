@@ -120,6 +120,7 @@ void onPcLogin(TfmMain& m, QWebSocket* connection, const QJsonObject& msg) {
     LinkClient::writeOn(connection, ResultItemRequest(msg));
     m.history().QueryAll();
     m.RefreshTally();
+    m.StartCallerPopups();
 }
 
 void onPcResult(TfmMain& m, TfmEditCalledData* dialog, const QJsonObject& msg) {

@@ -4,6 +4,9 @@
 #include "app/Main.h"
 
 #include "dialogs/NumberHistory.h"
+#include "dialogs/TodayChart.h"
+#include "link/CallState.h"
+#include "panels/CallerPopups.h"
 #include "panels/CallPanel.h"
 #include "panels/CustomerPanel.h"
 #include "panels/HistoryBadges.h"
@@ -47,6 +50,34 @@ void TfmMain::buildPast() {
     m_tally = new TodayTally(*m_lookups, this);
     connect(m_tally, &TodayTally::textChanged, m_topBar, &TopBar::showTally);
     m_badges = new HistoryBadges(*m_history, this);
+    connect(m_topBar, &TopBar::tallyClicked, this, &TfmMain::ShowTodayChart);
+
+    m_popups = new CallerPopups(*m_lookups, this, this);
+    connect(m_popups, &CallerPopups::historyAsked, this, &TfmMain::ShowNumberHistory);
+    // As a pushed customer would come, and only while no call is up.
+    connect(m_popups, &CallerPopups::fillAsked, this,
+            [this](const QString& number, const QString& name, const QString& group) {
+                if (m_state.CallStatus != csNone)
+                    return;
+                m_customer->setCustomer(AddToHiphone(ShownNumber(number)), {name, group, QString(), QString()});
+            });
+    connect(&m_state, &CallState::changed, m_popups, [this] { m_popups->setCanFill(m_state.CallStatus == csNone); });
+}
+
+void TfmMain::StartCallerPopups() {
+    if (m_databaseReady)
+        m_popups->start(m_session.MyUCode);
+}
+
+void TfmMain::ShowTodayChart() {
+    if (!m_databaseReady)
+        return;
+    if (!m_todayChart)
+        m_todayChart = new TfmTodayChart(*m_lookups, this);
+    m_todayChart->setCaptions(m_call->resultCaptions());
+    m_todayChart->refresh(m_session.MyUCode);
+    m_todayChart->show();
+    m_todayChart->raise();
 }
 
 void TfmMain::ShowNumberHistory(const QString& number) {
@@ -62,13 +93,22 @@ void TfmMain::RefreshTally() {
         return;
     m_tally->setCaptions(m_call->resultCaptions());
     m_tally->refresh(m_session.MyUCode);
+    // The chart, when open, follows the tally.
+    if (m_todayChart && m_todayChart->isVisible()) {
+        m_todayChart->setCaptions(m_call->resultCaptions());
+        m_todayChart->refresh(m_session.MyUCode);
+    }
 }
 
 void TfmMain::TallyCaptionsChanged() {
     m_tally->setCaptions(m_call->resultCaptions());
+    if (m_todayChart)
+        m_todayChart->setCaptions(m_call->resultCaptions());
 }
 
 void TfmMain::IncomingArrived(HistoryView view) {
     if (m_databaseReady)
         m_badges->arrived(view, Clock::instance().now().date());
+    if (m_databaseReady)
+        m_popups->arrived(view == HistoryView::SMS);
 }

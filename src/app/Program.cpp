@@ -78,6 +78,7 @@ void ApplyConsoleFont(QApplication& app) {
 
 int RunProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("Quorvel"));
+    UseKoreanLocale();
     if (!LoadQtKorean(app))
         qWarning("Qt's Korean translation (qtbase_ko.qm) was not found; Qt's own dialogs stay in English");
     ApplyConsoleFont(app);
@@ -116,8 +117,14 @@ int RunProgram(QApplication& app) {
     // left over, a hidden dialog) still stands.
     QObject::connect(fmMain, &QObject::destroyed, &app, &QCoreApplication::quit);
     fmMain->show();
-    // Lets a demo or a screenshot show the compact size; the mode is still not stored.
-    if (qEnvironmentVariable("QUORVEL_DEMO_COMPACT") == QLatin1String("1"))
-        QTimer::singleShot(1500, fmMain, [fmMain] { fmMain->bnWinSizeChange->click(); });
+    // Lets a demo or a screenshot show the compact size (1), or that many
+    // presses of the window-size button (2: compact and back again); the mode
+    // is still not stored.
+    const int sizePresses = qBound(0, qEnvironmentVariableIntValue("QUORVEL_DEMO_COMPACT"), 20);
+    for (int i = 0; i < sizePresses; ++i)
+        QTimer::singleShot(1500 + 700 * i, fmMain, [fmMain] { fmMain->bnWinSizeChange->click(); });
+    // Lets a demo or a screenshot show the day's chart, as a click on the tally opens it.
+    if (qEnvironmentVariable("QUORVEL_DEMO_CHART") == QLatin1String("1"))
+        QTimer::singleShot(3000, fmMain, [fmMain] { fmMain->ShowTodayChart(); });
     return app.exec();
 }

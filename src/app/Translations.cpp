@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 bool LoadQtKorean(QCoreApplication& app) {
@@ -15,4 +16,8 @@ bool LoadQtKorean(QCoreApplication& app) {
         delete translator;
     }
     return false;
+}
+
+void UseKoreanLocale() {
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
 }

@@ -53,13 +53,20 @@ SizeMode modeOfCaption(const QString& caption) {
     return caption == kFullCaption ? SizeMode::Full : SizeMode::Compact;
 }
 
-SizeChange winSizeChange(const QString& caption, int rightPanelWidth, int screenWidth) {
+SizeChange winSizeChange(const QString& caption, int rightPanelWidth, int screenWidth,
+                         std::optional<FullPlace> fullBefore) {
     if (modeOfCaption(caption) == SizeMode::Full) {
         const int width = std::min(rightPanelWidth + 20, screenWidth);
         return {SizeMode::Compact, screenWidth - width, width};
     }
+    if (fullBefore && fullBefore->width > 0) {
+        const int width = std::min(fullBefore->width, std::max(screenWidth, 0));
+        const int left = std::clamp(fullBefore->left, 0, std::max(screenWidth - width, 0));
+        return {SizeMode::Full, left, width};
+    }
     const int width = std::max(screenWidth - 100, 0);
     return {SizeMode::Full, (screenWidth - width) / 2, width};
 }
+
 
 } // namespace WindowGeometry

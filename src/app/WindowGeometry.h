@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace WindowGeometry {
 
 // Height of the outgoing-calls grid: room for 25 rows with their one-pixel grid
@@ -44,13 +46,21 @@ SizeMode modeOfCaption(const QString& caption);
 
 // Where a press of the button puts the window, horizontally; height and top
 // stay. Compact: the right panel plus 20, its right edge on the screen's
-// right edge. Full: the screen less 100, centred. The screen wins where it is
-// narrower than that.
+// right edge. Full: back to the left edge and width the full window had when
+// it went compact (`fullBefore`), so any number of round trips leaves the
+// window as it was; without one, the screen less 100, centred. The screen
+// wins where it is narrower than that.
 struct SizeChange {
     SizeMode mode;
     int left;
     int width;
 };
-SizeChange winSizeChange(const QString& caption, int rightPanelWidth, int screenWidth);
+struct FullPlace {
+    int left;
+    int width;
+};
+SizeChange winSizeChange(const QString& caption, int rightPanelWidth, int screenWidth,
+                         std::optional<FullPlace> fullBefore = std::nullopt);
+
 
 } // namespace WindowGeometry

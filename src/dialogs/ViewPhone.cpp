@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "dialogs/ChangeCommit.h"
 #include "records/Connection.h"
 #include "records/DbFailure.h"
 #include "widgets/HistoryGrid.h"
@@ -29,6 +30,8 @@
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +78,12 @@ void TfmViewPhone::buildLayout() {
     etSearch->setClearButtonEnabled(true);
     etSearch->setFixedWidth(200);
     tool->addWidget(etSearch);
+    // What the search finds is counted here, apart from the counter at the
+    // bottom, which always reads current/all.
+    lbSearchCount = new QLabel(pnTool);
+    lbSearchCount->setObjectName(u"lbSearchCount"_s);
+    lbSearchCount->hide();
+    tool->addWidget(lbSearchCount);
     m_progress = new LoadProgress(*Q2, pnTool);
     tool->addWidget(m_progress);
     m_export = new ExportProgress(pnTool);
@@ -181,6 +190,7 @@ void TfmViewPhone::BookChecked(bool ok) {
             Platform::instance().showMessage(this, m_bookCheck->sql());
         m_bookCheck->close();
         m_goTo = 0;
+        m_goToId = 0;
         S2DataChange();
         return;
     }
@@ -200,15 +210,32 @@ void TfmViewPhone::Listed(bool ok) {
     // The statement itself, not the database's words; a cancel says nothing.
     if (!ok && !Q2->wasCancelled())
         Platform::instance().showMessage(this, DbFailure::contactListFailed(Q2->sql()));
-    if (ok && m_goTo > 0)
+    // The contact just added or edited becomes current wherever the sort put
+    // it; otherwise the list goes back to the row it stood on.
+    const int byId = ok && m_goToId > 0 ? rowOfId(m_goToId) : -1;
+    if (byId >= 0)
+        Q2->setRecNo(byId + 1);
+    else if (ok && m_goTo > 0)
         Q2->setRecNo(qMin(m_goTo, Q2->rowCount()));
     m_goTo = 0;
+    m_goToId = 0;
     S2DataChange();
 }
 
-void TfmViewPhone::requery(int recNo) {
+void TfmViewPhone::requery(int recNo, qint64 id) {
     m_goTo = recNo;
+    m_goToId = id;
     Query();
+}
+
+int TfmViewPhone::rowOfId(qint64 id) const {
+    const int column = Q2->columnIndex(u"Id"_s);
+    if (column < 0)
+        return -1;
+    for (int row = 0; row < Q2->rowCount(); ++row)
+        if (Q2->intValue(row, column) == id)
+            return row;
+    return -1;
 }
 
 void TfmViewPhone::G2HeaderClick(int column) {
@@ -223,21 +250,22 @@ void TfmViewPhone::G2HeaderClick(int column) {
 void TfmViewPhone::S2DataChange() {
     const int position = Q2->recNo();
     const int total = Q2->rowCount();
-    // While the search box holds text the counter reads shown/all.
-    lbCounter1->setText(m_model->filtering() ? ContactRules::counterText(m_model->rowCount(), total)
-                                             : ContactRules::counterText(position, total));
+    // The counter reads the current row as the "#" column numbers it, over
+    // the whole book; a current contact the search hides counts as none.
+    const int shownAt = position > 0 ? m_model->modelRow(position - 1) + 1 : 0;
+    lbCounter1->setText(ContactRules::counterText(shownAt, total));
+    if (m_model->filtering())
+        lbSearchCount->setText(ContactRules::searchCountText(m_model->rowCount()));
+    lbSearchCount->setVisible(m_model->filtering());
     // Edit and delete act on the current contact, and only on one the grid
     // shows and no DELETE waits for.
-    const bool shown = position > 0 && m_model->modelRow(position - 1) >= 0 &&
-                       !m_deleting.contains(Q2->intValue(u"Id"_s));
+    const bool shown = shownAt > 0 && !m_deleting.contains(Q2->intValue(u"Id"_s));
     bnEdit->setEnabled(shown);
     bnDelete->setEnabled(shown);
     pnSaveToExcel->setEnabled(total > 0 && !Q2->isLoading() && !m_export->isRunning());
 }
 
 void TfmViewPhone::G2SelectCell(int row) {
-    if (m_model->filtering())
-        return; // the counter reads shown/all
     lbCounter1->setText(ContactRules::counterText(row + 1, Q2->rowCount()));
 }
 
@@ -287,13 +315,36 @@ void TfmViewPhone::bnAddClick() {
     m_editor->setWindowTitle(u"번호추가"_s);
     m_editor->setContact({u"010"_s, QString(), QString(), QString(), QString()});
     const int at = Q2->recNo();
-    m_editor->commit = [this](const std::function<void()>& answered) {
-        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact(), book()), answered);
+    // The new contact's record key, once the insert is answered.
+    const auto added = std::make_shared<qint64>(0);
+    m_editor->commit = [this, added](const ChangeCommit::Handlers& handlers) {
+        const Statements::Contact contact = m_editor->contact();
+        // A lost answer is settled by the newest row with exactly these
+        // fields among those added after the book was read.
+        qint64 newest = 0;
+        const int idColumn = Q2->columnIndex(u"Id"_s);
+        for (int row = 0; idColumn >= 0 && row < Q2->rowCount(); ++row)
+            newest = qMax(newest, Q2->intValue(row, idColumn));
+        ChangeCommit::Handlers withId = handlers;
+        withId.answered = [this, added, answered = handlers.answered](ChangeCommit::Verdict verdict,
+                                                                        const QString& statement) {
+            // Only a plainly answered insert leaves its key on the session;
+            // after a read-back the list keeps its place instead.
+            if (verdict == ChangeCommit::Verdict::Stored)
+                *added = static_cast<qint64>(m_db->lastInsertId());
+            answered(verdict, statement);
+        };
+        return ChangeCommit::run(
+            *m_db, m_editor,
+            [contact, book = book()](const Connection::Escape& escape) {
+                return Statements::insertPhone(escape, contact, book);
+            },
+            Statements::phoneInsertReadBack(newest, contact), withId);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
     if (answer == QDialog::Accepted)
-        requery(at);
+        requery(at, *added);
 }
 
 void TfmViewPhone::bnEditClick() {
@@ -305,19 +356,50 @@ void TfmViewPhone::bnEditClick() {
     m_editor->setWindowTitle(u"내역수정"_s);
     m_editor->setContact({Q2->value(u"number"_s), Q2->value(u"grname"_s), Q2->value(u"name"_s),
                           Q2->value(u"address"_s), Q2->value(u"note"_s)});
-    m_editor->commit = [this, id](const std::function<void()>& answered) {
-        const std::optional<QString> update =
-            Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes(), book());
-        if (update)
-            runChange(*update, answered);
-        else
-            answered();
+    m_editor->commit = [this, id](const ChangeCommit::Handlers& handlers) -> ChangeCommit::Withdraw {
+        const Statements::ContactChanges changes = m_editor->changes();
+        if (!Statements::updatePhone(Statements::escaperFor(*m_db), id, changes, book())) {
+            handlers.answered(ChangeCommit::Verdict::Stored, QString());
+            return {};
+        }
+        return ChangeCommit::run(
+            *m_db, m_editor,
+            [id, changes, book = book()](const Connection::Escape& escape) {
+                return Statements::updatePhone(escape, id, changes, book).value_or(QString());
+            },
+            Statements::phoneUpdateReadBack(id, changes), handlers);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
     if (answer == QDialog::Accepted)
-        requery(at);
+        requery(at, id);
 }
+
+namespace {
+
+// What the agent is told about a delete; empty when it was simply done.
+QString deleteOutcomeText(const ChangeRun::Answer& answer) {
+    switch (answer.outcome) {
+    case ChangeRun::Outcome::Saved:
+        return {};
+    case ChangeRun::Outcome::NotSaved:
+        return DbFailure::contactChangeFailed(answer.errorNumber, answer.statement);
+    case ChangeRun::Outcome::SavedAfterLoss:
+        return u"데이터베이스 서버와의 연결이 끊어져 답을 받지 못했지만, 다시 읽어 확인하니 삭제되었습니다.\n\n"_s +
+               answer.statement;
+    case ChangeRun::Outcome::NotSavedAfterLoss:
+        return u"데이터베이스 서버와의 연결이 끊어졌고, 다시 읽어 확인하니 삭제되지 않았습니다. 다시 삭제할 수 "
+               u"있습니다.\n\n"_s +
+               answer.statement;
+    case ChangeRun::Outcome::Unknown:
+        return u"데이터베이스 서버와의 연결이 끊어져 삭제되었는지 확인하지 못했습니다. 목록을 다시 읽은 뒤 확인해 "
+               u"주십시오.\n\n"_s +
+               answer.statement;
+    }
+    return {};
+}
+
+} // namespace
 
 void TfmViewPhone::bnDeleteClick() {
     if (Q2->recNo() <= 0 || m_deleting.contains(Q2->intValue(u"Id"_s)))
@@ -328,28 +410,24 @@ void TfmViewPhone::bnDeleteClick() {
     if (!Platform::instance().confirm(this, question))
         return;
     // Until its answer the contact cannot be edited or deleted again: its
-    // row may be gone by then. The list is read again only while the window
+    // row may be gone by then. A refused (or, after a lost answer, a missing)
+    // delete shows what happened and its statement, over the main window once
+    // the agent closed this one. The list is read again only while the window
     // is open; the next opening reads it anyway.
     m_deleting.insert(id);
     S2DataChange();
-    runChange(Statements::deletePhone(id, book()), [this, id, at] {
-        m_deleting.remove(id);
-        if (isVisible())
-            requery(at);
-        else
-            S2DataChange();
-    });
-}
-
-void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered) {
-    // A refused change shows its statement (over the main window once the
-    // agent closed this one); either way the list is read again.
-    m_db->run(sql, this, [this, sql, answered](bool ok) {
-        if (!ok)
-            Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(),
-                                             DbFailure::contactChangeFailed(m_db->lastErrorNumber(), sql));
-        answered();
-    });
+    ChangeRun::start(
+        *m_db, [id, book = book()](const Connection::Escape&) { return Statements::deletePhone(id, book); },
+        Statements::phoneDeleteReadBack(id), this, [this, id, at](const ChangeRun::Answer& answer) {
+            const QString text = deleteOutcomeText(answer);
+            if (!text.isEmpty())
+                Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(), text);
+            m_deleting.remove(id);
+            if (isVisible())
+                requery(at);
+            else
+                S2DataChange();
+        });
 }
 
 void TfmViewPhone::pnSaveToExcelClick() {

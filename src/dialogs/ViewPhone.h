@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Connection;
@@ -69,6 +70,8 @@ public:
     QPushButton* pnSaveToExcel = nullptr;
     QTableView* G2 = nullptr;
     QLabel* lbCounter1 = nullptr;
+    // "검색 3건" while the search box holds text, hidden otherwise.
+    QLabel* lbSearchCount = nullptr;
     QLineEdit* etSearch = nullptr;
     // "엑셀 저장 중… 45%" with 취소 while the book is written.
     ExportProgress* exportProgress() const { return m_export; }
@@ -86,16 +89,17 @@ protected:
 
 private:
     void buildLayout();
-    // Reads the list again and goes back to row `recNo` (or the last row).
-    void requery(int recNo);
+    // Reads the list again and makes the contact `id` current, or, without
+    // one (or when it is gone), goes back to row `recNo` (or the last row).
+    void requery(int recNo, qint64 id = 0);
+    // The row of the contact with record key `id`, -1 when the list has none.
+    int rowOfId(qint64 id) const;
     // The list is complete (or failed: its statement is shown).
     void Listed(bool ok);
     // The answer whether phone carries the agent's code; the list follows.
     void BookChecked(bool ok);
     // The book the statements work on, as the server's phone table says.
     Statements::ContactBook book() const;
-    // Runs a change beside the window; `answered` follows its answer.
-    void runChange(const QString& sql, const std::function<void()>& answered);
 
     Connection* m_db;
     QString m_workDir;
@@ -111,6 +115,7 @@ private:
     LoadProgress* m_progress = nullptr;
     ExportProgress* m_export = nullptr;
     int m_goTo = 0; // the row to go back to once the list is read
+    qint64 m_goToId = 0; // or the contact to make current
     QSet<qint64> m_deleting; // contacts whose DELETE waits for its answer: not to be edited or deleted
     ContactRules::Sort m_sort;
 };

@@ -16,6 +16,7 @@
 #include "util/AgentSession.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,6 +133,7 @@ void CallPanel::buildResultRow() {
         results->addWidget(b, i < 5 ? 0 : 1);
     }
     layout()->addWidget(pnResult);
+    pnResult->installEventFilter(this);
 }
 
 BlinkLabel* CallPanel::callMark() const {
@@ -211,22 +213,31 @@ void CallPanel::applyButtons(const ButtonStates& s) {
     }
 }
 
+int CallPanel::resultButtonWidth(int room) {
+    return qMax(room, 0) / 6;
+}
+
 void CallPanel::ReSizeButtons() {
-    // bn1..bn5 and three dialling buttons take the average width of the six
-    // result buttons; bn6 fills the rest of its row. A few rounds let the
-    // row's layout settle on one common width.
-    for (int round = 0; round < 4; ++round) {
-        pnResult->layout()->activate();
-        int sum = 0;
-        for (QPushButton* b : bn)
-            sum += b->width();
-        const int w = sum / 6;
-        if (w == resultButton(1)->width())
-            break;
-        resultButton(1)->setFixedWidth(w);
-        for (QPushButton* b : std::initializer_list<QPushButton*>{resultButton(2), resultButton(3), resultButton(4), resultButton(5), bnCallStart, bnCallWorkout, bnCallBreak})
-            b->setFixedWidth(resultButton(1)->width());
-    }
+    // The room is what the row gives its six buttons; the sum of their
+    // widths in a settled row. Read from the row itself, it comes back the
+    // same after any detour through a narrower window.
+    const QMargins margins = pnResult->layout()->contentsMargins();
+    const int gaps = 5 * pnResult->layout()->spacing();
+    const int w = resultButtonWidth(pnResult->width() - margins.left() - margins.right() - gaps);
+    if (w <= 0)
+        return;
+    for (QPushButton* b : std::initializer_list<QPushButton*>{resultButton(1), resultButton(2), resultButton(3),
+                                                             resultButton(4), resultButton(5), bnCallStart,
+                                                             bnCallWorkout, bnCallBreak})
+        if (b->width() != w || b->minimumWidth() != w)
+            b->setFixedWidth(w);
+}
+
+bool CallPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The row follows its own width, whichever change of the window gave it.
+    if (watched == pnResult && event->type() == QEvent::Resize)
+        ReSizeButtons();
+    return QFrame::eventFilter(watched, event);
 }
 
 void CallPanel::SendLink(const LinkMessage& message) {

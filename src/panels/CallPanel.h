@@ -52,8 +52,14 @@ public:
     void tmCallTimer();
     // The call, result and end-of-work buttons follow the button rule.
     void applyButtons(const ButtonStates& s);
-    // bn1..bn5 and three call buttons take the average width of the six result buttons.
+    // bn1..bn5 and three call buttons take the average width of the six
+    // result buttons; bn6 takes the rest of its row.
     void ReSizeButtons();
+    // That width for a row whose six buttons share `room` pixels (the row
+    // less its margins and gaps): a sixth of it. It depends on the room
+    // alone, never on the buttons' present widths, so the row comes back the
+    // same whatever sizes the window went through.
+    static int resultButtonWidth(int room);
 
     // --- call results ---
     void bnClick(QPushButton* button);
@@ -109,6 +115,9 @@ signals:
     // A result was given: the call state is back to none and the customer must
     // be emptied before the result goes out.
     void resultGiven();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCallBar();

@@ -99,6 +99,12 @@ QWidget* HistoryArea::buildUserDataPage() {
         b->setFixedSize(PanelParts::kButtonWidth, PanelParts::kButtonHeight);
         row->addWidget(b);
     }
+    // Nothing in this tab acts, so nothing invites a press: its inputs are
+    // shown disabled (the radio buttons keep showing which one is chosen).
+    for (QWidget* input : std::initializer_list<QWidget*>{result, open, all, search})
+        input->setEnabled(false);
+    for (QPushButton* b : bar->findChildren<QPushButton*>())
+        b->setEnabled(false);
     layout->addWidget(new SideScrollBar(bar, page));
     G1_UserData = makeGrid(page, QStringLiteral("G1_UserData"), kGridHeaderHeight, kGridRowHeight);
     HistoryGrid::bind(G1_UserData,
@@ -143,6 +149,9 @@ QWidget* HistoryArea::buildHistoryPage(HistoryView view) {
     // "불러오는 중… N건" with 취소 while the view's statement takes long; Esc in the grid stops it too.
     auto* progress = new LoadProgress(*parts(view).records, bar);
     progress->stopOnEscape(grid);
+    // The bar's buttons make way for it while a view is read, so the bar
+    // stays whole on a narrow screen.
+    progress->replaceRightPart(true);
 
     // "엑셀출력" and, while it writes, "엑셀 저장 중… 45%" with 취소.
     auto* exporting = new ExportProgress(bar);

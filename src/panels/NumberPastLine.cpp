@@ -13,7 +13,8 @@
 using namespace Qt::StringLiterals;
 
 NumberPastLine::NumberPastLine(LookupConnection& db, QLineEdit* numberField, QWidget* parent)
-    : QLabel(parent), m_db(db), m_field(numberField), m_records(new RecordSet(db.connection(), this)), m_typing(new QTimer(this)) {
+    : ElidedLabel(parent), m_db(db), m_field(numberField), m_records(new RecordSet(db.connection(), this)),
+      m_typing(new QTimer(this)) {
     setObjectName(u"lbNumberPast"_s);
     setTextFormat(Qt::PlainText); // a memo is shown as written, never as markup
     setWordWrap(false);
@@ -98,14 +99,15 @@ void NumberPastLine::answered(bool ok) {
             show(PastText::failedLine());
         return;
     }
-    std::optional<PastText::Latest> latest;
-    if (m_records->rowCount() > 0) {
-        latest = PastText::Latest{m_records->intValue(0, 0), m_records->value(u"date"_s),
-                                  m_records->value(u"time"_s), m_records->value(u"resultStr"_s),
-                                  m_records->value(u"note"_s)};
-    }
-    show(PastText::pastLine(latest));
+    show(PastText::pastLine(latestOf(*m_records)));
     m_records->close(); // the few bytes of the answer are not kept
+}
+
+std::optional<PastText::Latest> NumberPastLine::latestOf(const RecordSet& rows) {
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    return PastText::Latest{rows.intValue(0, 0), rows.value(u"date"_s), rows.value(u"time"_s),
+                            rows.value(u"resultStr"_s), rows.value(u"note"_s)};
 }
 
 void NumberPastLine::show(const QString& text) {
@@ -119,5 +121,5 @@ void NumberPastLine::show(const QString& text) {
 void NumberPastLine::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !m_number.isEmpty())
         emit historyAsked(m_number);
-    QLabel::mousePressEvent(event);
+    ElidedLabel::mousePressEvent(event);
 }

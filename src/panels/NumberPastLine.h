@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QLabel>
+#include "records/PastText.h"
+#include "widgets/ElidedLabel.h"
+
 #include <QString>
 
 class LookupConnection;
@@ -13,8 +15,9 @@ class RecordSet;
 // field: a number the program sets is looked up at once, a number the agent
 // types or pastes once it has at least 9 digits and the typing paused. The
 // lookup runs beside the window; an answer for a number that is no longer in
-// the field is dropped. A click asks for the number's whole history.
-class NumberPastLine : public QLabel {
+// the field is dropped. A click asks for the number's whole history. A line
+// longer than the panel ends in "…"; its tooltip holds it whole.
+class NumberPastLine : public ElidedLabel {
     Q_OBJECT
 
 public:
@@ -34,6 +37,9 @@ public:
     static constexpr int kTypingPauseMs = 300;
     // Digits a typed number needs before it is looked up.
     static constexpr int kTypedDigits = 9;
+
+    // The latest call of a past-line lookup's answer; none for no row.
+    static std::optional<PastText::Latest> latestOf(const RecordSet& rows);
 
 signals:
     // The agent clicked the line: the history of this number.

@@ -3,6 +3,7 @@
 #include "widgets/Widgets.h"
 #include "link/ButtonRules.h"
 #include "widgets/PanelParts.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,14 +27,16 @@ TopBar::TopBar(QWidget* parent) : QFrame(parent) {
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(8, 3, 3, 3);
     top->setSpacing(4);
-    lnUserInfor = makeLabel(this, QStringLiteral("lnUserInfor"), QStringLiteral("-"));
-    lnUserInfor->setTextFormat(Qt::PlainText); // a name is shown as sent, never as markup
+    // The name and the tally are shown as sent, never as markup; on a narrow
+    // window they end in "…" and keep their whole text in the tooltip.
+    lnUserInfor = new ElidedLabel(QStringLiteral("-"), this);
+    lnUserInfor->setObjectName(QStringLiteral("lnUserInfor"));
+    // A name longer than this leaves the rest of the bar to the tally.
+    lnUserInfor->setMaximumWidth(240);
     top->addWidget(lnUserInfor);
-    lbTally = makeLabel(this, QStringLiteral("lbTally"), QString());
-    lbTally->setTextFormat(Qt::PlainText);
-    // On a narrow screen the tally gives way; its tooltip keeps it whole.
+    lbTally = new ElidedLabel(this);
+    lbTally->setObjectName(QStringLiteral("lbTally"));
     lbTally->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    lbTally->setMinimumWidth(0);
     top->addSpacing(10);
     top->addWidget(lbTally, 1);
     etNumberSearch = new QLineEdit(this);
@@ -57,6 +60,8 @@ TopBar::TopBar(QWidget* parent) : QFrame(parent) {
     connect(etNumberSearch, &QLineEdit::returnPressed, this,
             [this] { emit numberSearched(etNumberSearch->text()); });
     ledServer->installEventFilter(this);
+    lbTally->installEventFilter(this);
+    lbTally->setCursor(Qt::PointingHandCursor);
     ledPhone->installEventFilter(this);
     setServerLamp(false);
     setPhoneLampTip(false);
@@ -73,6 +78,9 @@ bool TopBar::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == ledServer || watched == ledPhone) && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         emit linkLampClicked();
+    if (watched == lbTally && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lbTally->text().isEmpty())
+        emit tallyClicked();
     return QFrame::eventFilter(watched, event);
 }
 

@@ -39,6 +39,8 @@ signals:
     void helpClicked();
     // The agent clicked one of the lamps: whatever is down connects again.
     void linkLampClicked();
+    // The agent clicked the tally: the day as a chart.
+    void tallyClicked();
     // Enter in the number search box, with the text typed there.
     void numberSearched(const QString& text);
 

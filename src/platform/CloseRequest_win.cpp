@@ -17,7 +17,11 @@ public:
         if (type != "windows_generic_MSG" || !m_window)
             return false;
         const MSG* msg = static_cast<const MSG*>(message);
-        if (msg->hwnd != reinterpret_cast<HWND>(m_window->winId()))
+        // internalWinId(), not winId(): this runs for every message, those of
+        // the window's own creation included, and winId() would create the
+        // native window right then, inside the creation of another one.
+        const WId id = m_window->internalWinId();
+        if (!id || msg->hwnd != reinterpret_cast<HWND>(id))
             return false;
         if (!CloseRequest::isCloseRequest(msg->message, static_cast<unsigned long long>(msg->wParam)))
             return false;

@@ -216,6 +216,7 @@ void Connection::close() {
 
 void Connection::closeHandle() {
     if (m_mysql) {
+        m_noBackslashEscapes = (m_mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
@@ -333,8 +334,10 @@ QString Connection::escape(const QString& text) const {
     // library's escape splits the extension syllables with a backslash.
     // Characters code page 949 cannot carry pass unchanged, so the statement
     // holding them is refused whole by send() instead of storing "?".
+    // With no session open, the mode of the last one is the best guess; a
+    // change never relies on it, as it is built when it is sent (change()).
     const bool noBackslashEscapes =
-        m_mysql && (m_mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+        m_mysql ? (m_mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0 : m_noBackslashEscapes;
     return SqlEscape::quoteBody(text, noBackslashEscapes);
 }
 

@@ -18,6 +18,10 @@ QString counterText(int position, int total) {
     return c.toString(position) + u'/' + c.toString(total);
 }
 
+QString searchCountText(int found) {
+    return u"검색 %1건"_s.arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(found));
+}
+
 bool isEditCaption(const QString& caption) {
     return caption.contains(u"수정"_s);
 }
@@ -26,6 +30,18 @@ bool okEnabled(bool editMode, const QString& number, const QString& name, const 
     if (editMode)
         return true;
     return number.size() >= 10 && !name.isEmpty() && !group.isEmpty();
+}
+
+QString missingText(bool editMode, const QString& number, const QString& name, const QString& group) {
+    if (editMode)
+        return {};
+    if (number.size() < 10)
+        return u"전화번호를 10자리 이상 넣으십시오"_s;
+    if (name.isEmpty())
+        return u"이름을 넣으십시오"_s;
+    if (group.isEmpty())
+        return u"그룹을 선택하십시오"_s;
+    return {};
 }
 
 bool numberKeyAccepted(QChar c) {

@@ -73,4 +73,28 @@ QString todayTally(const Statements::Escape& escape, const QString& ucode) {
            u"' AND date=CURDATE() GROUP BY result;"_s;
 }
 
+QString todayByHour(const Statements::Escape& escape, const QString& ucode) {
+    return u"SELECT HOUR(time) hour,result,COUNT(*) calls,SUM(calltime) seconds FROM called WHERE ucode='"_s +
+           escape(ucode) + u"' AND date=CURDATE() GROUP BY HOUR(time),result;"_s;
+}
+
+QString incomingSince(const Statements::Escape& escape, const QString& ucode, bool messages, qint64 afterId,
+                      int limit) {
+    const QString table = messages ? u"sms"_s : u"ring"_s;
+    const QString columns = messages ? u"Id,number,content"_s : u"Id,number"_s;
+    // The index on (ucode, date) holds the key too, so both forms read only the agent's recent rows.
+    const QString where = u" FROM "_s + table + u" WHERE ucode='"_s + escape(ucode) +
+                          u"' AND date>=CURDATE()-INTERVAL 1 DAY"_s;
+    if (afterId < 0)
+        return u"SELECT "_s + columns + where + u" ORDER BY Id DESC LIMIT 1;"_s;
+    return u"SELECT "_s + columns + where + u" AND Id>"_s + QString::number(afterId) + u" ORDER BY Id LIMIT "_s +
+           QString::number(qMax(1, limit)) + u';';
+}
+
+QString contactOf(const Statements::Escape& escape, const QStringList& forms, const Statements::ContactBook& book) {
+    const QString owner = book.isOwn() ? u" AND ucode="_s + book.quotedUCode() : QString();
+    return u"SELECT name,grName FROM phone WHERE "_s + numberIn(escape, u"number"_s, forms) + owner +
+           u" ORDER BY Id LIMIT 1;"_s;
+}
+
 } // namespace PastStatements

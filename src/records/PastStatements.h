@@ -31,4 +31,19 @@ QString numberHistory(const Statements::Escape& escape, const QString& ucode, co
 // rows of (result, calls, seconds).
 QString todayTally(const Statements::Escape& escape, const QString& ucode);
 
+// The agent's own outgoing calls of the server's today, per hour and result:
+// rows of (hour, result, calls, seconds), the tally's reading by hour.
+QString todayByHour(const Statements::Escape& escape, const QString& ucode);
+
+// The agent's incoming calls (`messages` false) or messages of the last two
+// days with a key above `afterId`, oldest first, at most `limit` rows: Id,
+// number (and content for messages). With `afterId` below 0, only the newest
+// such row.
+QString incomingSince(const Statements::Escape& escape, const QString& ucode, bool messages, qint64 afterId,
+                      int limit = 20);
+
+// The contact of a number in any of `forms` in `book`: one row (name,
+// grName) or none.
+QString contactOf(const Statements::Escape& escape, const QStringList& forms, const Statements::ContactBook& book);
+
 } // namespace PastStatements

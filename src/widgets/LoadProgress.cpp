@@ -1,20 +1,25 @@
 #include "widgets/LoadProgress.h"
 
 #include "records/RecordSet.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPushButton>
+
+#include <utility>
 
 LoadProgress::LoadProgress(RecordSet& records, QWidget* parent) : QWidget(parent), m_records(&records) {
     setObjectName(QStringLiteral("pnLoading"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_label = new QLabel(this);
+    // The count gives way first where the bar is short; its tooltip keeps it whole.
+    m_label = new ElidedLabel(this);
     m_label->setObjectName(QStringLiteral("lbLoading"));
     m_cancel = new QPushButton(QStringLiteral("취소"), this);
     m_cancel->setObjectName(QStringLiteral("bnLoadCancel"));
@@ -55,6 +60,27 @@ QString LoadProgress::text(int rows) {
 
 void LoadProgress::update() {
     m_label->setText(text(m_records->rowsRead()));
+}
+
+void LoadProgress::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QLayout* row = parentWidget() ? parentWidget()->layout() : nullptr;
+    if (!m_replaceRightPart || !row || !m_replaced.isEmpty())
+        return;
+    for (int i = row->indexOf(this) + 1; i < row->count(); ++i) {
+        QWidget* w = row->itemAt(i)->widget();
+        if (w && !w->isHidden()) {
+            m_replaced.append(w);
+            w->hide();
+        }
+    }
+}
+
+void LoadProgress::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    for (const QPointer<QWidget>& w : std::exchange(m_replaced, {}))
+        if (w)
+            w->show();
 }
 
 bool LoadProgress::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +25,11 @@ public:
     // Esc pressed while `grid` has the focus stops the running statement.
     void stopOnEscape(QAbstractItemView* grid);
 
+    // In a bar too short for it and everything else: while it shows it takes
+    // the place of what follows it in its row (the bar's right part), which
+    // comes back as it was once it hides.
+    void replaceRightPart(bool on) { m_replaceRightPart = on; }
+
     // "불러오는 중… 120,000건".
     static QString text(int rows);
 
@@ -31,6 +38,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void update();
@@ -38,6 +47,8 @@ private:
     RecordSet* m_records;
     QLabel* m_label;
     QPushButton* m_cancel;
+    bool m_replaceRightPart = false;
+    QList<QPointer<QWidget>> m_replaced; // hidden while the bar shows
     QTimer m_delay;
     QTimer m_tick;
 };

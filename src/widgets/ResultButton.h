@@ -18,11 +18,17 @@ public:
     QColor faceColor() const { return m_face; }
     // The system's button face, the colour of a disabled result button.
     QColor buttonFace() const;
+    // The caption as painted at the present width: a caption longer than the
+    // button ends in "…" (one line) and the tooltip then shows it whole.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    QRect captionArea() const;
+
     bool m_multiLine = false;
     QColor m_face;
 };

@@ -3,7 +3,11 @@
 #include "widgets/InputLineEdit.h"
 #include "util/SingleLine.h"
 
+#include <QBoxLayout>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -50,12 +54,43 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QString& name) {
     return memo;
 }
 
+namespace {
+
+// The calendar's heading reads as Korean writes a month: the year with "년"
+// before the month ("2026년 12월"). Qt names the month from the locale but
+// puts the bare year after it; the year button is moved and relabelled each
+// time the calendar turns a page.
+void koreanHeading(QCalendarWidget* calendar) {
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    auto* bar = month ? qobject_cast<QBoxLayout*>(month->parentWidget()->layout()) : nullptr;
+    if (!month || !year || !bar)
+        return;
+    for (QWidget* w : {static_cast<QWidget*>(year), static_cast<QWidget*>(yearEdit)}) {
+        if (w && bar->indexOf(w) >= 0) {
+            bar->removeWidget(w);
+            bar->insertWidget(bar->indexOf(month), w);
+        }
+    }
+    const auto label = [calendar, year] {
+        year->setText(QStringLiteral("%1년").arg(calendar->yearShown()));
+        year->setMinimumWidth(year->sizeHint().width());
+        year->setMaximumWidth(QWIDGETSIZE_MAX);
+    };
+    label();
+    QObject::connect(calendar, &QCalendarWidget::currentPageChanged, year, label);
+}
+
+} // namespace
+
 QDateEdit* makeDateBox(QWidget* parent, const QString& name) {
     auto* box = new QDateEdit(parent);
     box->setObjectName(name);
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     box->setFixedWidth(110);
+    koreanHeading(box->calendarWidget());
     return box;
 }
 

@@ -162,8 +162,30 @@ class TestContacts : public QObject {
         whenSettled([&] {
             ran = true;
             fill(m_editor.get());
-            if (m_editor->isVisible())
-                QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
+            if (!m_editor->commitState().waiting()) {
+                if (m_editor->isVisible())
+                    QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
+                return;
+            }
+            // A change sent by 확인 closes the editor once it is stored; 취소
+            // would take it back while it waits, so it is pressed only after
+            // the answer, for an editor still open.
+            auto* closer = new QTimer(this);
+            closer->setInterval(5);
+            connect(closer, &QTimer::timeout, this, [this, closer] {
+                if (m_editor->commitState().waiting())
+                    return;
+                closer->deleteLater();
+                closer->stop();
+                if (m_editor->isVisible())
+                    QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
+            });
+            // It belongs to this opening only.
+            connect(m_editor.get(), &QDialog::finished, closer, [closer] {
+                closer->stop();
+                closer->deleteLater();
+            });
+            closer->start();
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(ran);
@@ -186,6 +208,7 @@ private slots:
     void editLeavesUndecodableFieldAlone();
     void deleteOnlyCurrent();
     void groups();
+    void addWithNewGroupAndCurrentRow();
     void handOver();
     void exportWorkbook();
     void exportCancelAndFailure();
@@ -612,21 +635,27 @@ void TestContacts::groups() {
         QVERIFY(editor->bnAddGroup->isEnabled());
         QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
         settle();
-        // The box keeps its text; the new group is listed but not chosen.
-        QCOMPARE(editor->etGrName->text(), hostile);
+        // The new group is listed and chosen, as if the agent had picked it;
+        // its name leaves the box.
         QCOMPARE(editor->cbGrName->count(), 3);
-        QVERIFY(editor->cbGrName->findText(hostile) >= 0);
-        QCOMPARE(editor->cbGrName->currentIndex(), -1);
+        QCOMPARE(editor->cbGrName->currentText(), hostile);
+        QVERIFY(editor->changed(TfmViewPhone_Add::Group));
+        QVERIFY(editor->bnDeleteGroup->isEnabled());
+        QCOMPARE(editor->etGrName->text(), QString());
         // The same name again: the table takes it; no check beforehand.
+        editor->etGrName->insert(hostile);
         QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
         settle();
         QCOMPARE(editor->cbGrName->count(), 4);
         // A name too long for the column fails; the list is read again first,
-        // then the database's words are reported.
+        // then the database's words are reported. Nothing new is chosen and
+        // the box keeps the name to correct.
         editor->etGrName->setText(QString(60, u'긴'));
         QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
         settle();
         QCOMPARE(editor->cbGrName->count(), 4);
+        QCOMPARE(editor->cbGrName->currentText(), hostile);
+        QCOMPARE(editor->etGrName->text(), QString(60, u'긴'));
         QCOMPARE(m_platform->messages.size(), 1);
         QVERIFY2(!m_platform->messages.at(0).startsWith(u"INSERT"_s), qPrintable(m_platform->messages.at(0)));
         // Deleting a group in use: every row of that name goes, the contact keeps it.
@@ -646,6 +675,67 @@ void TestContacts::groups() {
     QCOMPARE(storedGroups(), QStringList{u"가족"_s});
     QCOMPARE(book().at(0).group, u"거래처"_s);
     QCOMPARE(book().size(), 1);
+}
+
+// Adding with a new group: the grey hint says what keeps "확인" off until
+// nothing is missing, the group added with "+" is the chosen one, and after
+// "확인" the new contact is the book's current row wherever the sort put it.
+// An edit that moves its contact in the sort keeps it current, by its Id.
+void TestContacts::addWithNewGroupAndCurrentRow() {
+    QVERIFY(exec(u"INSERT INTO grPhone (grname) VALUES ('가족');"_s));
+    addContact({u"01011110000"_s, u"가"_s, u"가족"_s, QString(), QString()});
+    addContact({u"01022220000"_s, u"나"_s, u"가족"_s, QString(), QString()});
+    addContact({u"01033330000"_s, u"다"_s, u"가족"_s, QString(), QString()});
+    openWindow();
+    // By number, descending: 0103…, 0102…, 0101….
+    QTest::mouseClick(m_window->G2->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(m_window->G2->columnViewportPosition(1) + 5, 5));
+    settle();
+    QCOMPARE(cell(0, 1), u"010-3333-0000"_s);
+
+    throughEditor(m_window->bnAdd, [&](TfmViewPhone_Add* editor) {
+        const auto hint = [editor] { return editor->lbHint->isVisible() ? editor->lbHint->text() : QString(); };
+        QCOMPARE(hint(), u"전화번호를 10자리 이상 넣으십시오"_s);
+        QTest::keyClicks(editor->etNumber, u"12345678"_s); // 01012345678
+        QCOMPARE(hint(), u"이름을 넣으십시오"_s);
+        editor->etName->insert(u"똠"_s);
+        QCOMPARE(hint(), u"그룹을 선택하십시오"_s);
+        QVERIFY(!editor->bnOK->isEnabled());
+        editor->etGrName->insert(u"웻지감자"_s);
+        QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
+        settle();
+        QCOMPARE(editor->cbGrName->currentText(), u"웻지감자"_s);
+        QVERIFY(editor->bnOK->isEnabled());
+        QCOMPARE(hint(), QString());
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+    });
+    const qint64 added = scalar(u"SELECT Id FROM phone WHERE number='01012345678';"_s).toLongLong();
+    QVERIFY(added > 0);
+    QCOMPARE(book().last().group, u"웻지감자"_s);
+    // Sorted by number descending the new contact is the third row.
+    QCOMPARE(qint64(m_window->records()->intValue(u"Id"_s)), added);
+    QCOMPARE(m_window->G2->currentIndex().row(), 2);
+    QCOMPARE(m_window->lbCounter1->text(), u"3/4"_s);
+
+    // The group typed before does not come back at the next opening.
+    throughEditor(m_window->bnAdd, [&](TfmViewPhone_Add* editor) {
+        QCOMPARE(editor->etGrName->text(), QString());
+        QVERIFY(!editor->bnAddGroup->isEnabled());
+    });
+
+    // Editing the first row's number so that it sorts last: it stays current.
+    QTest::mouseClick(m_window->G2->viewport(), Qt::LeftButton, {},
+                      m_window->G2->visualRect(m_window->model()->index(0, 2)).center());
+    const int edited = m_window->records()->intValue(u"Id"_s);
+    QCOMPARE(m_window->records()->value(u"number"_s), u"01033330000"_s);
+    throughEditor(m_window->bnEdit, [&](TfmViewPhone_Add* editor) {
+        QCOMPARE(editor->lbHint->text(), QString());
+        editor->etNumber->setText(u"01000000000"_s);
+        QTest::mouseClick(editor->bnOK, Qt::LeftButton);
+    });
+    QCOMPARE(m_window->records()->intValue(u"Id"_s), edited);
+    QCOMPARE(m_window->records()->value(u"number"_s), u"01000000000"_s);
+    QCOMPARE(m_window->G2->currentIndex().row(), 3);
 }
 
 void TestContacts::handOver() {

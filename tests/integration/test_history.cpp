@@ -17,8 +17,12 @@
 #include "support/PausedServer.h"
 #include "support/ServerLog.h"
 #include "util/AgentSession.h"
+#include "app/Program.h"
+#include "widgets/SideScrollBar.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -594,6 +598,12 @@ private slots:
     void cancelEndsTheViewOnTheServer() {
         QFETCH(bool, byEscape);
         TestPlatform platform;
+        // A 1366 × 768 screen in the console's font: the reading bar must fit
+        // the filter bar without a sideways scroll bar.
+        platform.setScreenSize(QSize(1366, 768));
+        const QFont font = QApplication::font();
+        ApplyConsoleFont(*qApp);
+        const auto restoreFont = qScopeGuard([&font] { QApplication::setFont(font); });
         auto main = openMain();
         QVERIFY(main);
         HistoryArea& h = main->history();
@@ -612,6 +622,16 @@ private slots:
         QVERIFY(progress);
         QTRY_VERIFY(progress->isVisible());
         QCOMPARE(progress->findChild<QLabel*>(u"lbLoading"_s)->text(), u"불러오는 중… 0건"_s);
+        // It takes the place of the bar's right part and fits: no scroll bar,
+        // 취소 whole inside the bar.
+        auto* holder = main->findChild<SideScrollBar*>(u"pnFilter_Called_scroll"_s);
+        QVERIFY(holder);
+        QApplication::processEvents();
+        QVERIFY(!holder->scrolls());
+        QVERIFY(!h.bnEdit_Called->isVisible());
+        auto* cancel = progress->findChild<QPushButton*>(u"bnLoadCancel"_s);
+        const QRect cancelRect(cancel->mapTo(holder->viewport(), QPoint(0, 0)), cancel->size());
+        QVERIFY(holder->viewport()->rect().contains(cancelRect));
         if (byEscape) {
             h.G1_Called->setFocus();
             QTest::keyClick(h.G1_Called, Qt::Key_Escape);
@@ -620,6 +640,7 @@ private slots:
         }
         QVERIFY(!h.Q1_Called->isLoading());
         QVERIFY(!progress->isVisible());
+        QVERIFY(h.bnEdit_Called->isVisible()); // the bar's right part is back
         QCOMPARE(h.Q1_Called->rowCount(), rows);
         QTRY_COMPARE_WITH_TIMEOUT(scalar(running), u"0"_s, 10000);
         QVERIFY(locker.execute(u"UNLOCK TABLES;"_s));
@@ -685,8 +706,11 @@ private slots:
         QTest::addColumn<bool>("killSession"); // the session dies before the update
         QTest::addColumn<QString>("reason");   // the start of the box's text
         QTest::addColumn<QString>("retryMemo");
+        // Killed moments before 확인: the change meets the dead session, its
+        // outcome is read back, and it is found missing.
         QTest::newRow("session killed")
-            << u"연결 끊김 후 메모 '따옴표'"_s << true << u"데이터베이스 서버와의 연결이 끊어져"_s
+            << u"연결 끊김 후 메모 '따옴표'"_s << true
+            << u"데이터베이스 서버와의 연결이 끊어졌고, 다시 읽어 확인하니 저장되지 않았습니다."_s
             << u"연결 끊김 후 메모 '따옴표'"_s;
         QTest::newRow("too long for the column")
             << QString(70000, u'가') << false << u"내용이 너무 길어"_s << u"줄인 메모"_s;

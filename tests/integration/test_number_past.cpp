@@ -539,25 +539,34 @@ private slots:
         QCOMPARE(book.etSearch->placeholderText(), u"검색"_s);
         const QString allText = QLocale(QLocale::English, QLocale::UnitedStates).toString(all);
 
+        // The counter keeps reading current/all (the current row as the "#"
+        // column numbers it); what the search finds is counted apart.
+        const auto current = [&book] { return QString::number(book.G2->currentIndex().row() + 1); };
+        QVERIFY(!book.lbSearchCount->isVisible());
         typeHangul(book.etSearch, u"감자 사장"_s);
         QCOMPARE(book.lbCounter1->text(), u"1/"_s + allText);
+        QCOMPARE(book.lbSearchCount->text(), u"검색 1건"_s);
+        QVERIFY(book.lbSearchCount->isVisible());
         QCOMPARE(book.model()->data(book.model()->index(0, 2)).toString(), u"웻지감자 사장"_s);
         QCOMPARE(book.model()->data(book.model()->index(0, 0)).toString(), u"1"_s);
 
         book.etSearch->clear();
+        QVERIFY(!book.lbSearchCount->isVisible());
         QTest::keyClicks(book.etSearch, u"779-03"_s); // digits across the hyphen
-        QCOMPARE(book.lbCounter1->text(), u"2/"_s + allText);
+        QCOMPARE(book.lbSearchCount->text(), u"검색 2건"_s);
+        QCOMPARE(book.lbCounter1->text(), current() + u"/"_s + allText);
         // The sort acts on the filtered rows: name, descending.
         QTest::mouseClick(book.G2->horizontalHeader()->viewport(), Qt::LeftButton, {},
                           QPoint(book.G2->columnViewportPosition(2) + 5, 5));
         QTRY_COMPARE(book.model()->data(book.model()->index(0, 2)).toString(), u"웻지감자 사장"_s);
         QCOMPARE(book.model()->data(book.model()->index(1, 2)).toString(), u"똠양꿍 T9"_s);
-        QCOMPARE(book.lbCounter1->text(), u"2/"_s + allText);
+        QCOMPARE(book.lbSearchCount->text(), u"검색 2건"_s);
 
         // The double click hands over the row shown.
         QSignalSpy chosen(&book, &TfmViewPhone::customerChosen);
         const QPoint at = book.G2->visualRect(book.model()->index(1, 1)).center();
         QTest::mouseClick(book.G2->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(book.lbCounter1->text(), u"2/"_s + allText);
         QTest::mouseDClick(book.G2->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.at(0).at(0).toString(), u"0107790302"_s);
@@ -566,6 +575,7 @@ private slots:
         // Nothing found: nothing to edit.
         typeHangul(book.etSearch, u"없는"_s);
         QCOMPARE(book.lbCounter1->text(), u"0/"_s + allText);
+        QCOMPARE(book.lbSearchCount->text(), u"검색 0건"_s);
         QVERIFY(!book.bnEdit->isEnabled());
         book.etSearch->clear();
         QCOMPARE(book.model()->rowCount(), all);

@@ -43,6 +43,14 @@ public:
         }
         m_sockets.clear();
     }
+    // The next bytes from a client that hold `marker` end that client's
+    // connection: passed on to the server first when `deliver` (the server
+    // does the statement; its answer is lost), or dropped with it (the server
+    // never sees it). Either way the client only sees its connection lost.
+    void loseAnswerTo(const QByteArray& marker, bool deliver) {
+        m_marker = marker;
+        m_deliver = deliver;
+    }
     // Listens again on the same port after cut().
     bool restart() { return m_server.listen(QHostAddress::LocalHost, static_cast<quint16>(m_port)); }
 
@@ -61,8 +69,22 @@ private:
                 upstream->write(take(client));
             });
             QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
-                if (upstream->state() == QAbstractSocket::ConnectedState)
-                    upstream->write(take(client));
+                if (upstream->state() != QAbstractSocket::ConnectedState)
+                    return;
+                const QByteArray bytes = take(client);
+                if (m_marker.isEmpty() || !bytes.contains(m_marker)) {
+                    upstream->write(bytes);
+                    return;
+                }
+                m_marker.clear();
+                // The server's side stays open until it has the statement, so
+                // it runs it; nothing it answers reaches the client any more.
+                if (m_deliver)
+                    upstream->write(bytes);
+                upstream->disconnect(client);
+                client->disconnect(upstream);
+                client->abort();
+                QObject::connect(upstream, &QTcpSocket::readyRead, upstream, [upstream] { upstream->readAll(); });
             });
             QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] {
                 client->write(upstream->readAll());
@@ -86,5 +108,7 @@ private:
     bool m_silent;
     int m_port = 0;
     int m_accepted = 0;
+    QByteArray m_marker;
+    bool m_deliver = false;
     QList<QPointer<QTcpSocket>> m_sockets;
 };

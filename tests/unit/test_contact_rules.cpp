@@ -71,22 +71,30 @@ void TestContactRules::counter() {
     QFETCH(int, total);
     QFETCH(QString, text);
     QCOMPARE(ContactRules::counterText(position, total), text);
+    // What a search found is said apart: "검색 N건", N grouped the same way.
+    QCOMPARE(ContactRules::searchCountText(total), u"검색 "_s + text.section(u'/', 1) + u"건"_s);
 }
 
+// The OK rule and the hint under the fields: the hint names the first thing
+// missing exactly while adding is off.
 void TestContactRules::okRule_data() {
     QTest::addColumn<bool>("edit");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("group");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("add: prefilled 010 only") << false << u"010"_s << QString() << QString() << false;
-    QTest::newRow("add: 9 digits") << false << u"010123456"_s << u"홍길동"_s << u"VIP"_s << false;
-    QTest::newRow("add: 10 digits") << false << u"0101234567"_s << u"홍길동"_s << u"VIP"_s << true;
-    QTest::newRow("add: 11 digits") << false << u"01012345678"_s << u"홍길동"_s << u"VIP"_s << true;
-    QTest::newRow("add: no name") << false << u"01012345678"_s << QString() << u"VIP"_s << false;
-    QTest::newRow("add: no group") << false << u"01012345678"_s << u"홍길동"_s << QString() << false;
-    QTest::newRow("edit: everything empty") << true << QString() << QString() << QString() << true;
-    QTest::newRow("edit: short number") << true << u"010"_s << u"a"_s << QString() << true;
+    QTest::addColumn<QString>("hint");
+    const QString number = u"전화번호를 10자리 이상 넣으십시오"_s;
+    QTest::newRow("add: prefilled 010 only") << false << u"010"_s << QString() << QString() << false << number;
+    QTest::newRow("add: 9 digits") << false << u"010123456"_s << u"홍길동"_s << u"VIP"_s << false << number;
+    QTest::newRow("add: 10 digits") << false << u"0101234567"_s << u"홍길동"_s << u"VIP"_s << true << QString();
+    QTest::newRow("add: 11 digits") << false << u"01012345678"_s << u"홍길동"_s << u"VIP"_s << true << QString();
+    QTest::newRow("add: no name") << false << u"01012345678"_s << QString() << u"VIP"_s << false
+                                  << u"이름을 넣으십시오"_s;
+    QTest::newRow("add: no group") << false << u"01012345678"_s << u"홍길동"_s << QString() << false
+                                   << u"그룹을 선택하십시오"_s;
+    QTest::newRow("edit: everything empty") << true << QString() << QString() << QString() << true << QString();
+    QTest::newRow("edit: short number") << true << u"010"_s << u"a"_s << QString() << true << QString();
 }
 
 void TestContactRules::okRule() {
@@ -95,7 +103,9 @@ void TestContactRules::okRule() {
     QFETCH(QString, name);
     QFETCH(QString, group);
     QFETCH(bool, ok);
+    QFETCH(QString, hint);
     QCOMPARE(ContactRules::okEnabled(edit, number, name, group), ok);
+    QCOMPARE(ContactRules::missingText(edit, number, name, group), hint);
 }
 
 void TestContactRules::numberKeys() {

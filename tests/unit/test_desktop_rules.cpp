@@ -21,17 +21,27 @@ private slots:
         QTest::addColumn<int>("nextImage");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("fullBefore"); // left and width of the full window; empty: none
         const QString full = QStringLiteral("최소화면");
         const QString compact = QStringLiteral("최대화면");
-        QTest::newRow("1920, panel 470: compact") << full << 470 << 1920 << compact << 0 << 1430 << 490;
-        QTest::newRow("1920: back to full") << compact << 470 << 1920 << full << 1 << 50 << 1820;
-        QTest::newRow("panel widened to 600") << full << 600 << 1920 << compact << 0 << 1300 << 620;
-        QTest::newRow("1366: compact") << full << 470 << 1366 << compact << 0 << 876 << 490;
-        QTest::newRow("1366: full, odd margin") << compact << 470 << 1366 << full << 1 << 50 << 1266;
-        QTest::newRow("1025: full rounds toward zero") << compact << 470 << 1025 << full << 1 << 50 << 925;
+        QTest::newRow("1920, panel 470: compact") << full << 470 << 1920 << compact << 0 << 1430 << 490 << QRect();
+        QTest::newRow("1920: back to full") << compact << 470 << 1920 << full << 1 << 50 << 1820 << QRect();
+        QTest::newRow("panel widened to 600") << full << 600 << 1920 << compact << 0 << 1300 << 620 << QRect();
+        QTest::newRow("1366: compact") << full << 470 << 1366 << compact << 0 << 876 << 490 << QRect();
+        QTest::newRow("1366: full, odd margin") << compact << 470 << 1366 << full << 1 << 50 << 1266 << QRect();
+        QTest::newRow("1025: full rounds toward zero") << compact << 470 << 1025 << full << 1 << 50 << 925 << QRect();
         QTest::newRow("any other caption is compact")
-            << QStringLiteral("x") << 470 << 1024 << full << 1 << 50 << 924;
-        QTest::newRow("screen narrower than the panel") << full << 600 << 500 << compact << 0 << 0 << 500;
+            << QStringLiteral("x") << 470 << 1024 << full << 1 << 50 << 924 << QRect();
+        QTest::newRow("screen narrower than the panel") << full << 600 << 500 << compact << 0 << 0 << 500 << QRect();
+        // Back to where the full window stood, whatever the formula would say.
+        QTest::newRow("1920: back to 95 %") << compact << 470 << 1920 << full << 1 << 48 << 1824
+                                          << QRect(48, 0, 1824, 1);
+        QTest::newRow("1366: back to 95 %") << compact << 600 << 1366 << full << 1 << 34 << 1297
+                                          << QRect(34, 0, 1297, 1);
+        QTest::newRow("full place wider than the screen now") << compact << 470 << 1280 << full << 1 << 0
+                                                             << 1280 << QRect(34, 0, 1297, 1);
+        QTest::newRow("going compact ignores it") << full << 470 << 1920 << compact << 0 << 1430 << 490
+                                                 << QRect(48, 0, 1824, 1);
     }
     void sizeButton() {
         QFETCH(QString, caption);
@@ -41,7 +51,10 @@ private slots:
         QFETCH(int, nextImage);
         QFETCH(int, left);
         QFETCH(int, width);
-        const SizeChange change = winSizeChange(caption, panel, screen);
+        QFETCH(QRect, fullBefore);
+        const std::optional<FullPlace> before =
+            fullBefore.isEmpty() ? std::nullopt : std::optional<FullPlace>(FullPlace{fullBefore.left(), fullBefore.width()});
+        const SizeChange change = winSizeChange(caption, panel, screen, before);
         const SizeButtonFace face = sizeButtonFace(change.mode);
         QCOMPARE(face.caption, nextCaption);
         QCOMPARE(face.imageIndex, nextImage);

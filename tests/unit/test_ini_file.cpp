@@ -44,8 +44,11 @@ private slots:
         QCOMPARE(back.readString(QStringLiteral("Other"), QStringLiteral("key")), QStringLiteral("값"));
         QCOMPARE(back.readInteger(QStringLiteral("RightWin"), QStringLiteral("width"), 470), 512);
         QVERIFY(back.toText().startsWith(QStringLiteral("; agent settings\r\n[login]\r\nsave=0\r\n")));
+#ifndef Q_OS_WIN
+        // Windows keeps this in the file's access list (test_windows_platform).
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
                  QFileDevice::Permissions());
+#endif
     }
 
     void garbageReadsAsDefaults_data() {

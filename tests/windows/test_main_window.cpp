@@ -6,6 +6,20 @@
 #include "panels/HistoryArea.h"
 #include "panels/MessagePanel.h"
 #include "panels/TopBar.h"
+#include "widgets/ResultButton.h"
+#include "app/Program.h"
+#include "app/Translations.h"
+#include "panels/NumberPastLine.h"
+#include "widgets/ElidedLabel.h"
+#include <QImage>
+#include <QLayout>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHelpEvent>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QToolTip>
+#include <QScopeGuard>
 #include "support/FixedClock.h"
 #include "support/TestPlatform.h"
 #include "dialogs/ViewPhone.h"
@@ -259,8 +273,12 @@ private slots:
             const char* caption;
             int image;
         };
+        // Back from compact, the window takes again the place it had when
+        // full: 95 % of the screen, centred (1824 at 48).
+        const QRect full = main.geometry();
+        QCOMPARE(full.width(), 1824);
         for (const Step& step :
-             {Step{compactWidth, compactLeft, "최대화면", 0}, Step{1820, 50, "최소화면", 1},
+             {Step{compactWidth, compactLeft, "최대화면", 0}, Step{full.width(), full.left(), "최소화면", 1},
               Step{compactWidth, compactLeft, "최대화면", 0}}) {
             QTest::mouseClick(main.bnWinSizeChange, Qt::LeftButton);
             QTRY_COMPARE(main.geometry(), QRect(step.left, top, step.width, height));
@@ -271,9 +289,202 @@ private slots:
             QCOMPARE(main.pnLeft->isVisible(), step.image == 1);
             QCOMPARE(main.call().mmCall->isVisible(), true);
         }
+        // Without a full place to go back to, full is the screen less 100, centred.
+        const WindowGeometry::SizeChange fallback =
+            WindowGeometry::winSizeChange(QStringLiteral("최대화면"), panel, 1920);
+        QCOMPARE((QList<int>{int(fallback.mode == WindowGeometry::SizeMode::Full), fallback.left, fallback.width}),
+                 (QList<int>{1, 50, 1820}));
         // The mode is not stored: a new window starts full.
         TfmMain again(m_session);
         QCOMPARE(again.bnWinSizeChange->text(), QStringLiteral("최소화면"));
+    }
+
+    // Compact and back, any number of times, leaves the window exactly as it
+    // was: its place and size, every button's width, the picture itself;
+    // the result buttons show their whole captions and the number search
+    // box stays clear of the tally.
+    void compactRoundTripLeavesWindowAsItWas_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("1366x768") << QSize(1366, 768) << 470;
+        QTest::newRow("1366x768, panel 600") << QSize(1366, 768) << 600;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 470;
+    }
+    void compactRoundTripLeavesWindowAsItWas() {
+        QFETCH(QSize, screen);
+        QFETCH(int, panel);
+        // The console's own font, so that the widths are those the agent sees.
+        const QFont font = QApplication::font();
+        ApplyConsoleFont(*qApp);
+        const auto restoreFont = qScopeGuard([&font] { QApplication::setFont(font); });
+        TestPlatform platform;
+        platform.setScreenSize(screen);
+        TfmMain main(m_session);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const int total = main.splitter->width() - main.splitter->handleWidth();
+        main.splitter->setSizes({total - panel, panel});
+        main.call().setPhoneResultCaptions(
+            {QStringLiteral("상담완료"), QStringLiteral("재통화"), QStringLiteral("관심없음"), QStringLiteral("가망고객")});
+        main.topBar().showTally(QStringLiteral("오늘 통화 128건 · 상담완료 40 · 재통화 31 · 관심없음 22 · 가망고객 19 · "
+                                               "결번 9 · 부재 7 · 평균 상담 2분 41초"));
+        QApplication::processEvents();
+
+        const auto snapshot = [&main] {
+            QStringList parts{QStringLiteral("window %1,%2 %3x%4")
+                                  .arg(main.x())
+                                  .arg(main.y())
+                                  .arg(main.width())
+                                  .arg(main.height()),
+                              QStringLiteral("pnRight %1").arg(main.pnRight->width())};
+            for (QPushButton* b : main.pnRight->findChildren<QPushButton*>())
+                if (b->isVisible()) // what the agent sees
+                    parts << QStringLiteral("%1 %2,%3 %4").arg(b->objectName()).arg(b->x()).arg(b->y()).arg(b->width());
+            for (QWidget* w : {static_cast<QWidget*>(main.topBar().lbTally),
+                               static_cast<QWidget*>(main.topBar().etNumberSearch)})
+                parts << QStringLiteral("%1 %2,%3 %4").arg(w->objectName()).arg(w->x()).arg(w->y()).arg(w->width());
+            return parts;
+        };
+        const auto checkFaces = [&main] {
+            for (int tag = 1; tag <= 6; ++tag) {
+                const ResultButton* b = main.call().resultButton(tag);
+                QVERIFY2(b->shownText() == b->text(), qPrintable(b->objectName() + u' ' + b->shownText()));
+            }
+            const QRect tally(main.topBar().lbTally->geometry());
+            const QRect search(main.topBar().etNumberSearch->geometry());
+            QVERIFY2(!tally.intersects(search), qPrintable(QStringLiteral("tally %1+%2, search %3+%4")
+                                                               .arg(tally.x())
+                                                               .arg(tally.width())
+                                                               .arg(search.x())
+                                                               .arg(search.width())));
+            QVERIFY(main.topBar().rect().contains(main.topBar().bnHelp->geometry()));
+        };
+        checkFaces();
+        const QStringList before = snapshot();
+        const QImage pictureBefore = main.grab().toImage();
+        for (int trip = 0; trip < 3; ++trip) {
+            QTest::mouseClick(main.bnWinSizeChange, Qt::LeftButton);
+            QTRY_VERIFY(!main.pnLeft->isVisible());
+            QApplication::processEvents();
+            checkFaces();
+            QTest::mouseClick(main.bnWinSizeChange, Qt::LeftButton);
+            QTRY_VERIFY(main.pnLeft->isVisible());
+            QApplication::processEvents();
+            QCOMPARE(snapshot(), before);
+            checkFaces();
+        }
+        const QImage pictureAfter = main.grab().toImage();
+        if (pictureAfter != pictureBefore && qEnvironmentVariableIsSet("QUORVEL_KEEP_SHOTS")) {
+            pictureBefore.save(QStringLiteral("/tmp/i26/before.png"));
+            pictureAfter.save(QStringLiteral("/tmp/i26/after.png"));
+        }
+        QVERIFY(pictureAfter == pictureBefore);
+    }
+
+    // Texts longer than their place end in "…" and keep their whole text in
+    // the tooltip: the agent's name, the tally, the past line, a long result
+    // caption; nothing they hold pushes the bar's other controls aside.
+    void longLinesEndInEllipsis() {
+        TestPlatform platform;
+        platform.setScreenSize(QSize(1366, 768));
+        TfmMain main(m_session);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QString memo = QStringLiteral("웻지감자 사장님, 다음 주 화요일 오후 세 시 이후에 다시 전화 달라고 하심. "
+                                            "배송 주소 변경 건 확인 필요, 둘쨰날 오전은 통화 불가");
+        main.topBar().showUser(QStringLiteral("U0042"), QStringLiteral("김똠") + QString(60, QChar(u'가')));
+        main.topBar().showTally(QStringLiteral("오늘 ") + memo);
+        main.pastLine().setText(QStringLiteral("12회 · 최근 2026-12-12 14:03 상담완료 · ") + memo);
+        main.call().setPhoneResultCaptions({QStringLiteral("상담 완료 후 다음 주 재통화 예약"), QStringLiteral("재통화"),
+                                            QStringLiteral("관심없음"), QStringLiteral("가망고객")});
+        QApplication::processEvents();
+
+        struct Line {
+            QWidget* widget;
+            QString shown;
+        };
+        const QList<Line> lines{
+            {main.topBar().lnUserInfor, static_cast<ElidedLabel*>(main.topBar().lnUserInfor)->shownText()},
+            {main.topBar().lbTally, static_cast<ElidedLabel*>(main.topBar().lbTally)->shownText()},
+            {&main.pastLine(), main.pastLine().shownText()},
+            {main.call().bn[0], main.call().resultButton(1)->shownText()}};
+        for (const Line& line : lines) {
+            QVERIFY2(line.shown.endsWith(QChar(0x2026)), qPrintable(line.widget->objectName() + u' ' + line.shown));
+            QVERIFY2(line.shown.size() > 1, qPrintable(line.widget->objectName()));
+            // The whole text is the tooltip.
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), line.widget->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(line.widget, &help);
+            QString whole = line.widget->toolTip();
+            if (whole.isEmpty())
+                whole = QToolTip::text();
+            const QString text = line.widget->property("text").toString();
+            QVERIFY2(whole.contains(text), qPrintable(line.widget->objectName() + u' ' + whole));
+            QToolTip::hideText();
+        }
+        // Nothing of the top bar is pushed out or under another control.
+        const QRect bar = main.topBar().rect();
+        QVERIFY(bar.contains(main.topBar().bnHelp->geometry()));
+        QVERIFY(!main.topBar().lbTally->geometry().intersects(main.topBar().etNumberSearch->geometry()));
+        QVERIFY(!main.topBar().lnUserInfor->geometry().intersects(main.topBar().lbTally->geometry()));
+        // A caption that fits is shown whole, with no tooltip of its own.
+        QCOMPARE(main.call().resultButton(2)->shownText(), QStringLiteral("재통화"));
+    }
+
+    // The customer-list tab does nothing, so none of its controls looks as if it did.
+    void firstTabControlsAreDisabled() {
+        TestPlatform platform;
+        TfmMain main(m_session);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.history().PageControl->currentIndex(), 0);
+        QWidget* bar = main.findChild<QWidget*>(QStringLiteral("pnFilter_UserData"));
+        QVERIFY(bar);
+        QStringList enabled;
+        for (const char* name : {"bnSearch_CallData", "bnEdit_UserData", "bnDelete_UserData", "bnDone_UserData",
+                                 "cbResult_UserData", "rbOpen_UserData", "rbAll_UserData"}) {
+            auto* control = bar->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(control, name);
+            if (control->isEnabled())
+                enabled << control->objectName();
+        }
+        QCOMPARE(enabled, QStringList());
+        // "미완료만 보기" still shows as the chosen one.
+        QVERIFY(bar->findChild<QRadioButton*>(QStringLiteral("rbOpen_UserData"))->isChecked());
+    }
+
+    // The console speaks Korean whatever the system's language: the date
+    // boxes' calendar names the month and weekdays in Korean and starts the
+    // week on Sunday.
+    void calendarsAreKorean() {
+        const QLocale before;
+        UseKoreanLocale();
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        TestPlatform platform;
+        TfmMain main(m_session);
+        QCalendarWidget* calendar = main.history().dpCalledFrom->calendarWidget();
+        QVERIFY(calendar);
+        calendar->setCurrentPage(2026, 12);
+        calendar->resize(calendar->sizeHint());
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        QVERIFY(month && year);
+        if (qEnvironmentVariableIsSet("QUORVEL_KEEP_SHOTS"))
+            calendar->grab().save(QStringLiteral("/tmp/i26/calendar.png"));
+        QCOMPARE(year->text() + u' ' + month->text(), QStringLiteral("2026년 12월"));
+        month->parentWidget()->layout()->activate();
+        QVERIFY(year->x() < month->x()); // the year first, as Korean writes it
+        calendar->showNextMonth();
+        QCOMPARE(year->text() + u' ' + month->text(), QStringLiteral("2027년 1월"));
+        auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(days);
+        QStringList names;
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            names << days->model()->data(days->model()->index(0, column)).toString();
+        names.removeAll(QString());
+        QCOMPARE(names, (QStringList{QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"),
+                                     QStringLiteral("수"), QStringLiteral("목"), QStringLiteral("금"),
+                                     QStringLiteral("토")}));
     }
 
     // "사용설명" asks for the manual named after the running executable.

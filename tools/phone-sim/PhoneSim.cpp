@@ -98,6 +98,11 @@ void PhoneSim::sendToAll(const QString& text) {
         send(client, text);
 }
 
+void PhoneSim::pingAll() {
+    for (QWebSocket* client : std::as_const(m_clients))
+        client->ping();
+}
+
 void PhoneSim::dropConnections() {
     // abort() may emit disconnected at once, which edits m_clients.
     const QList<QWebSocket*> clients = m_clients;
@@ -127,6 +132,9 @@ void PhoneSim::onNewConnection() {
         m_clients.append(client);
         connect(client, &QWebSocket::textMessageReceived, this,
                 [this, client](const QString& text) { onText(client, text); });
+        connect(client, &QWebSocket::pong, this, [this](quint64 elapsedMs, const QByteArray&) {
+            emit note(QStringLiteral("pong from a console after %1 ms").arg(elapsedMs));
+        });
         connect(client, &QWebSocket::disconnected, this, [this, client] {
             if (m_clients.removeOne(client)) {
                 m_closeCodes.append(static_cast<int>(client->closeCode()));

@@ -93,6 +93,8 @@ public:
 
     // Writes text to every connected console.
     void sendToAll(const QString& text);
+    // Sends a WebSocket ping to every console; each answer comes as a note.
+    void pingAll();
     // Cuts every console's connection, as a lost network would.
     void dropConnections();
 

@@ -45,6 +45,8 @@ bool SimScript::execute(const QString& line) {
         m_sim.smsIn(args.first(), rest.mid(args.first().size()).trimmed());
     } else if (command == QLatin1String("send") && !rest.isEmpty()) {
         m_sim.sendToAll(rest);
+    } else if (command == QLatin1String("ping")) {
+        m_sim.pingAll();
     } else if (command == QLatin1String("drop")) {
         m_sim.dropConnections();
     } else if (command == QLatin1String("wait") && args.size() == 1 && args.first().toInt() >= 0) {

@@ -16,6 +16,7 @@ class PhoneSim;
 //   ring NUMBER               an incoming call (a ring row and "ring")
 //   sms NUMBER TEXT...        an incoming message (an sms row and "sms")
 //   send JSON                 any text to the consoles, as it stands
+//   ping                      a WebSocket ping to the consoles (each pong is a note)
 //   drop                      cut the consoles' connections
 //   wait MS                   pause the script
 //   quit                      end (finished() is emitted)

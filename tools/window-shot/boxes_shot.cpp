@@ -5,7 +5,8 @@
 // with the sandbox's env sourced. Writes OUT-PREFIX-export.png (the export's
 // question over the contact book), -delete.png, -save.png (the save dialog),
 // -open.png ("파일선택"), -message.png (a plain box), -help.png (the manual
-// without a browser) and -list.png (the contact list that could not be read).
+// without a browser), -list.png (the contact list that could not be read) and
+// -calendar.png (a date box's calendar).
 #include "app/Program.h"
 #include "app/Translations.h"
 #include "dialogs/ViewPhone.h"
@@ -13,12 +14,15 @@
 #include "panels/CallPanel.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
+#include "widgets/Widgets.h"
 #include "records/DbFailure.h"
 #include "records/Statements.h"
 #include "util/ConsoleNotices.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(u"Quorvel"_s);
     ApplyConsoleFont(app);
+    UseKoreanLocale();
     if (!LoadQtKorean(app))
         qWarning("qtbase_ko.qm not found");
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"boxes"_s;
@@ -80,7 +85,19 @@ int main(int argc, char** argv) {
             &main, ConsoleNotices::helpNotOpened(u"http://help.quorvel.co.kr/help/zarn/manual/r8/quorvel"_s));
         shootModal(prefix + u"-list.png"_s);
         Platform::instance().showMessage(&main, DbFailure::contactListFailed(Statements::phoneList(u"Id"_s, u"ASC"_s)));
-        app.quit();
+        auto* date = Widgets::makeDateBox(&main, u"dpShot"_s);
+        date->setDate(QDate(2026, 12, 13));
+        date->move(60, 60);
+        date->show();
+        QTimer::singleShot(300, [date, prefix] {
+            date->setFocus();
+            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+            QApplication::sendEvent(date, &f4); // the calendar drops down
+            QTimer::singleShot(500, [prefix] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(prefix + u"-calendar.png"_s);
+                QCoreApplication::quit();
+            });
+        });
     });
     book.exec();
     return 0;
