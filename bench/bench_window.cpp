@@ -9,6 +9,11 @@
 //     statement with RecordSet::open (the record set's blocking path, the code
 //     every window used before statements ran beside it) and "queued" with
 //     RecordSet::load (the connection's non-blocking queue).
+//   - A change while the view loads: from asking for a one-row UPDATE 300 ms
+//     into the 1 000 000-row view's load to its answer, in pairs: "change"
+//     (Connection::change, which goes before the view: the view is ended on
+//     the server and asked again after it) against "in turn" (Connection::run,
+//     which waits for the view's end, as the result edit did before).
 //   - Export: the lateness while the loaded view is written to a workbook
 //     beside the window, and the time of that export against openpyxl's
 //     write-only mode writing the same cells (bench/openpyxl_history_export.py).
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
     // `called` is seeded again (QUORVEL_BENCH_SEED=0 reuses the rows a previous
     // run left, so that two builds can be run in turn on the same table).
     const QStringList parts =
-        qEnvironmentVariable("QUORVEL_BENCH_PARTS", u"view,export,popup,pause,screen"_s).split(u',', Qt::SkipEmptyParts);
+        qEnvironmentVariable("QUORVEL_BENCH_PARTS", u"view,change,export,popup,pause,screen"_s).split(u',', Qt::SkipEmptyParts);
     const bool seed = qEnvironmentVariable("QUORVEL_BENCH_SEED", u"1"_s) != u"0"_s;
     Connection::Settings settings = Connection::companySettings(host);
     settings.port = port;
@@ -208,6 +213,45 @@ int main(int argc, char** argv) {
         printSpread("view loading, p99 lateness, blocking", viewP99.referenceSpread());
         printSpread("view loading, max lateness, queued", viewMax.oursSpread());
         printSpread("view loading, max lateness, blocking", viewMax.referenceSpread());
+    }
+
+    // (a2) A change asked for while the view loads: its answer time.
+    PairedRuns changeMs; // ours = change() (goes first), reference = run() (in turn)
+    const QString update = u"UPDATE called SET result=result WHERE Id=1;"_s;
+    for (int i = 0; parts.contains(u"change"_s) && i < reps; ++i) {
+        double answerMs[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const bool first = (k == 0) == (i % 2 == 0);
+            records.close();
+            waitMs(200);
+            records.setSql(sql);
+            records.load();
+            waitMs(300);
+            QElapsedTimer asked;
+            bool answered = false;
+            auto done = [&](bool ok) {
+                answerMs[first] = static_cast<double>(asked.nsecsElapsed()) / 1e6;
+                answered = true;
+                if (!ok)
+                    std::fprintf(stderr, "change: %s\n", qPrintable(c1.lastError()));
+            };
+            asked.start();
+            if (first)
+                c1.change([&update](const Connection::Escape&) { return update; }, nullptr, done);
+            else
+                c1.run(update, nullptr, done);
+            while (!answered)
+                waitMs(2);
+            if (records.isLoading())
+                waitCompleted(records);
+            if (records.rowCount() != rows)
+                std::fprintf(stderr, "change: the view has %d rows, not %d\n", records.rowCount(), rows);
+        }
+        changeMs.add(answerMs[1], answerMs[0]);
+    }
+    if (parts.contains(u"change"_s)) {
+        printSpread("change during the view, answer ms, first", changeMs.oursSpread());
+        printSpread("change during the view, answer ms, in turn", changeMs.referenceSpread());
     }
 
     // (b) The export of that view to a workbook: the window's lateness while

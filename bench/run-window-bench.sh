@@ -8,7 +8,7 @@
 #   QUORVEL_BENCH_ROWS    rows of the outgoing-calls view (default 1000000)
 #   QUORVEL_BENCH_REPS    pairs of each measurement (default 3)
 #   QUORVEL_BENCH_PAUSE   seconds the server is paused (default 25)
-#   QUORVEL_BENCH_PARTS   measurements to run: view,export,popup,pause,screen (default all five)
+#   QUORVEL_BENCH_PARTS   measurements to run: view,change,export,popup,pause,screen (default all six)
 #   QUORVEL_BENCH_SEED    0 reuses the rows of `called` a previous run left
 # The sandbox gets a 1 GiB buffer pool so that a million calls stay in memory,
 # and is stopped again at the end.

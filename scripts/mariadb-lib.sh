@@ -180,8 +180,9 @@ check_account() {
     local pw db
     pw="$(password_of "$name")"
     db="$(database_of "$name")"
+    # shellcheck disable=SC2153 # CLIENT_TLS is the sourcing script's (may be empty)
     if ! mariadb --no-defaults --protocol=tcp -h127.0.0.1 -P"$port" -ukestrova -p"$pw" \
-        --connect-timeout=5 "$db" -N -B -e 'SELECT 1' >/dev/null; then
+        ${CLIENT_TLS[@]+"${CLIENT_TLS[@]}"} --connect-timeout=5 "$db" -N -B -e 'SELECT 1' >/dev/null; then
         die "kestrova cannot sign in to the $name server on 127.0.0.1:$port"
     fi
 }

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Throw-away MariaDB servers for tests, benchmarks and the demo.
 #
-#   scripts/mariadb-sandbox.sh start DIR [--sample]
+#   scripts/mariadb-sandbox.sh start DIR [--sample] [--tls] [--require-tls]
 #   scripts/mariadb-sandbox.sh stop DIR
 #
 # "start" makes two private servers under DIR, both on 127.0.0.1 at free ports:
 # the directory server (database zarn) and the company server (database
 # zarndata), each with the account kestrova and its password. --sample also
-# loads db/sample-data.sql. It then writes DIR/env, to be sourced:
+# loads db/sample-data.sql. --tls makes a certificate authority and a server
+# certificate for 127.0.0.1 and localhost in DIR/tls (scripts/make-test-cert.sh)
+# and lets both servers offer TLS with it; --require-tls (implies --tls) makes
+# them refuse every TCP session that is not encrypted
+# (require_secure_transport). It then writes DIR/env, to be sourced:
 #   QUORVEL_DIRECTORY_HOST, QUORVEL_DIRECTORY_PORT, QUORVEL_DB_PORT,
-#   QUORVEL_SANDBOX_DIR, QUORVEL_SANDBOX_DIRECTORY_SOCKET, QUORVEL_SANDBOX_COMPANY_SOCKET
+#   QUORVEL_SANDBOX_DIR, QUORVEL_SANDBOX_DIRECTORY_SOCKET, QUORVEL_SANDBOX_COMPANY_SOCKET,
+#   and with --tls QUORVEL_SANDBOX_CA (the CA file to trust)
 # (root has no password on the sockets, for admin work in tests).
 # "stop" shuts both servers down; it is safe to run at any time, and DIR can be
 # removed afterwards. No system-wide option file or server is used or touched.
@@ -21,6 +26,7 @@ SERVERS=(directory company)
 START_TIMEOUT=30 # seconds to wait for a server to accept connections
 STOP_TIMEOUT=30  # seconds to wait for a server to exit
 TOOL=mariadb-sandbox
+CLIENT_TLS=() # options of the mariadb client for a TCP session (set with --tls)
 # shellcheck source=scripts/mariadb-lib.sh
 source "$REPO/scripts/mariadb-lib.sh"
 
@@ -30,7 +36,7 @@ die() {
 }
 
 usage() {
-    echo "usage: $0 start DIR [--sample] | stop DIR" >&2
+    echo "usage: $0 start DIR [--sample] [--tls] [--require-tls] | stop DIR" >&2
     exit 2
 }
 
@@ -43,7 +49,7 @@ abandon_start() {
 }
 
 cmd_start() {
-    local root="$1" sample="$2"
+    local root="$1" sample="$2" tls="$3" require_tls="$4"
     command -v mariadbd >/dev/null || die "mariadbd not found: run scripts/setup-deps.sh"
     command -v mariadb-install-db >/dev/null || die "mariadb-install-db not found: run scripts/setup-deps.sh"
 
@@ -59,7 +65,7 @@ cmd_start() {
     *[[:space:]]*) die "the folder must not contain blanks (mariadb-install-db cannot handle them): $root" ;;
     esac
     remove_socket_dir "$root"
-    rm -rf "${SERVERS[@]/#/$root/}" "$root/env"
+    rm -rf "${SERVERS[@]/#/$root/}" "$root/env" "$root/tls"
     # Whatever ends the start early (an error, Ctrl-C) stops what it started.
     SANDBOX_ROOT="$root"
     trap 'abandon_start' EXIT
@@ -92,9 +98,18 @@ cmd_start() {
     fi
     cp -a "$root/directory/data" "$root/company/data"
 
+    local server_options=()
+    if [ "$tls" = 1 ]; then
+        bash "$REPO/scripts/make-test-cert.sh" "$root/tls"
+        server_options+=(--ssl-ca="$root/tls/ca.pem" --ssl-cert="$root/tls/server-cert.pem"
+            --ssl-key="$root/tls/server-key.pem")
+        [ "$require_tls" = 0 ] || server_options+=(--require-secure-transport=ON)
+        CLIENT_TLS=(--ssl --ssl-ca="$root/tls/ca.pem" --ssl-verify-server-cert)
+    fi
+
     declare -A port
     for name in "${SERVERS[@]}"; do
-        port[$name]="$(start_server "$name" "$root/$name")"
+        port[$name]="$(start_server "$name" "$root/$name" "${server_options[@]}")"
     done
     for name in "${SERVERS[@]}"; do
         prepare_server "$name" "$root/$name"
@@ -118,6 +133,7 @@ cmd_start() {
         printf 'export QUORVEL_SANDBOX_DIR=%q\n' "$root"
         printf 'export QUORVEL_SANDBOX_DIRECTORY_SOCKET=%q\n' "$(socket_of "$root/directory")"
         printf 'export QUORVEL_SANDBOX_COMPANY_SOCKET=%q\n' "$(socket_of "$root/company")"
+        [ "$tls" = 0 ] || printf 'export QUORVEL_SANDBOX_CA=%q\n' "$root/tls/ca.pem"
     } >"$root/env"
     echo "mariadb-sandbox: directory server on 127.0.0.1:${port[directory]}, company server on 127.0.0.1:${port[company]}"
     echo "mariadb-sandbox: source $root/env"
@@ -151,13 +167,16 @@ cmd_stop() {
 [ $# -ge 2 ] || usage
 case "$1" in
 start)
-    sample=0
-    if [ $# -eq 3 ] && [ "$3" = "--sample" ]; then
-        sample=1
-    elif [ $# -ne 2 ]; then
-        usage
-    fi
-    cmd_start "$2" "$sample"
+    sample=0 tls=0 require_tls=0
+    for option in "${@:3}"; do
+        case "$option" in
+        --sample) sample=1 ;;
+        --tls) tls=1 ;;
+        --require-tls) tls=1 require_tls=1 ;;
+        *) usage ;;
+        esac
+    done
+    cmd_start "$2" "$sample" "$tls" "$require_tls"
     ;;
 stop)
     [ $# -eq 2 ] || usage

@@ -5,6 +5,9 @@
 #                                      screen (Xvfb); a PNG screenshot goes to FILE
 #     QUORVEL_SCREEN=1366x768            the virtual screen's size (default 1600x900)
 #     QUORVEL_DEMO_COMPACT=1             the console switches to its compact size once shown
+#     QUORVEL_DEMO_TLS=1                 everything encrypted: the sandbox's servers with a
+#                                        certificate made at start (TLS only), the simulator
+#                                        on wss://, and [security] in quorvel.ini to match
 #     QUORVEL_DEMO_CHART=1               the console opens the day's chart once signed in
 # The demo setup, stopped again when the console ends:
 #   - a MariaDB sandbox with the sample day in ./run/sandbox, unless
@@ -86,7 +89,9 @@ if [ -z "${QUORVEL_DIRECTORY_HOST:-}" ]; then
     SANDBOX_STARTED=1
     # A sandbox left over by an interrupted run is stopped first.
     bash scripts/mariadb-sandbox.sh stop "$SANDBOX_DIR"
-    bash scripts/mariadb-sandbox.sh start "$SANDBOX_DIR" --sample
+    SANDBOX_OPTIONS=(--sample)
+    [ "${QUORVEL_DEMO_TLS:-0}" != 1 ] || SANDBOX_OPTIONS+=(--require-tls)
+    bash scripts/mariadb-sandbox.sh start "$SANDBOX_DIR" "${SANDBOX_OPTIONS[@]}"
     # shellcheck source=/dev/null
     source "$SANDBOX_DIR/env"
 else
@@ -105,6 +110,10 @@ if [ -z "${QUORVEL_LINK_PORT:-}" ]; then
         SIM_ARGS+=(--db-port 0)
     fi
     [ -n "$SCREENSHOT" ] || SIM_ARGS+=(--window)
+    if [ "${QUORVEL_DEMO_TLS:-0}" = 1 ] && [ "$SANDBOX_STARTED" = 1 ]; then
+        SIM_ARGS+=(--tls-cert "$SANDBOX_DIR/tls/server-cert.pem" --tls-key "$SANDBOX_DIR/tls/server-key.pem"
+            --db-ca "$SANDBOX_DIR/tls/ca.pem")
+    fi
     # A script of simulator commands (push, ring, ...) for a screenshot of a scene.
     [ -z "${QUORVEL_SIM_SCRIPT:-}" ] || SIM_ARGS+=(--script "$(realpath -- "$QUORVEL_SIM_SCRIPT")")
     "$BUILD_DIR/tools/phone-sim/phone-sim" "${SIM_ARGS[@]}" >"$SIM_LOG" 2>&1 &
@@ -133,9 +142,13 @@ INI="$WORK_DIR/quorvel.ini"
     umask 077
     {
         printf '[login]\r\nsave=1\r\nuser=demo01\r\npassword=demo1234\r\nphone=01012345678\r\n\r\n'
+        if [ "${QUORVEL_DEMO_TLS:-0}" = 1 ] && [ "$SANDBOX_STARTED" = 1 ]; then
+            printf '[security]\r\ndb_tls=1\r\ndb_ca=%s\r\nlink_tls=1\r\nlink_ca=%s\r\n\r\n' \
+                "$SANDBOX_DIR/tls/ca.pem" "$SANDBOX_DIR/tls/ca.pem"
+        fi
         if [ -f "$INI" ]; then
             awk 'NR == 1 { sub(/^\xef\xbb\xbf/, "") }
-                 /^\[/ { skip = ($0 ~ /^\[login\][[:space:]]*$/) }
+                 /^\[/ { skip = ($0 ~ /^\[(login|security)\][[:space:]]*$/) }
                  !skip' "$INI"
         fi
     } >"$INI.tmp"

@@ -14,6 +14,8 @@ PACKAGES=(
   g++-mingw-w64-x86-64
   clang libclang-rt-14-dev ccache
   qt6-translations-l10n
+  qtkeychain-qt6-dev libsecret-1-0 openssl
+  dbus-daemon dbus-bin gnome-keyring
 )
 
 missing=()

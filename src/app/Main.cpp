@@ -12,6 +12,7 @@
 #include "panels/TodayTally.h"
 #include "panels/CallerPopups.h"
 #include "dialogs/TodayChart.h"
+#include "platform/CloseRequest.h"
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "records/LookupConnection.h"
@@ -21,7 +22,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QTimer>
 
 TfmMain::TfmMain(AgentSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     m_c1 = new Connection;
@@ -37,13 +41,16 @@ TfmMain::TfmMain(AgentSession& session, QWidget* parent) : QWidget(parent), m_se
 
 TfmMain::~TfmMain() {
     m_link->deactivate();
-    // Record sets go before the connection they run on.
-    delete m_numberHistory;
+    // The windows that use the connection (dialogs and their record sets) go
+    // before it, and so do the record sets of the panels; a record set left
+    // over is unbound by the connection itself as it goes.
+    m_numberHistory = nullptr; // dialogs, deleted just below
+    m_todayChart = nullptr;
+    qDeleteAll(findChildren<QDialog*>(Qt::FindDirectChildrenOnly));
     delete m_pastLine;
     delete m_tally;
     delete m_badges;
     delete m_popups;
-    delete m_todayChart;
     delete m_history;
     delete m_lookups;
     delete m_c1;
@@ -150,7 +157,46 @@ void TfmMain::FormResize() {
     ReSizeButtons();
 }
 
+bool TfmMain::waitForChangeBeforeClose() {
+    if (m_closeGaveUp || !m_c1->changesPending())
+        return false;
+    if (m_closeAfterChange)
+        return true;
+    // The change may already be in the database: the window stays, painting,
+    // until it is answered (within the statement's limit), then closes.
+    m_closeAfterChange = true;
+    if (!lbCloseWait) {
+        lbCloseWait = new QLabel(this);
+        lbCloseWait->setObjectName(QStringLiteral("lbCloseWait"));
+        lbCloseWait->setAlignment(Qt::AlignCenter);
+        lbCloseWait->setStyleSheet(
+            QStringLiteral("QLabel { background: #fff3c4; border: 1px solid #c8a000; padding: 8px; }"));
+    }
+    lbCloseWait->setText(QStringLiteral("저장 중인 변경의 답을 기다리고 있습니다. 답이 오면 닫습니다."));
+    lbCloseWait->adjustSize();
+    lbCloseWait->move((width() - lbCloseWait->width()) / 2, (height() - lbCloseWait->height()) / 2);
+    lbCloseWait->show();
+    lbCloseWait->raise();
+    const QPointer<TfmMain> self(this);
+    auto closeNow = [self] {
+        if (self)
+            CloseRequest::closeWhenFree(self);
+    };
+    connect(m_c1, &Connection::changesSettled, this, closeNow, Qt::SingleShotConnection);
+    // A change and its read-back each have the statement's limit; after that
+    // the window closes all the same and says what is not known.
+    QTimer::singleShot((2 * Connection::kStatementTimeoutSeconds + 5) * 1000, this, [this, closeNow] {
+        m_closeGaveUp = true;
+        closeNow();
+    });
+    return true;
+}
+
 void TfmMain::closeEvent(QCloseEvent* event) {
+    if (waitForChangeBeforeClose()) {
+        event->ignore();
+        return;
+    }
     // No failure box waits for a window that is going.
     Platform::instance().windowClosing(this);
     if (FormClose())
@@ -170,6 +216,9 @@ bool TfmMain::FormClose() {
     // other from being written. Every failure is told in one box.
     QStringList errors;
     QString error;
+    if (m_closeGaveUp && m_c1->changesPending())
+        errors.append(QStringLiteral("데이터베이스 서버가 답하지 않아, 보낸 변경이 저장되었는지 알 수 없습니다. "
+                                     "다음에 시작한 뒤 내역에서 확인해 주십시오."));
     if (m_shown && m_databaseReady && !WriteToIni(&error))
         errors.append(error);
     errors.append(SaveTextFile());

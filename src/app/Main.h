@@ -13,6 +13,7 @@
 #include <optional>
 
 class QFrame;
+class QLabel;
 class QJsonObject;
 class QTimer;
 class NoticeBar;
@@ -91,6 +92,7 @@ public:
     void StartWebSocketSClient();
     void WSClientConnect(QWebSocket* connection);
     void WSClientDisconnect();
+    void WSClientTlsRefused(const QString& text);
     void WSClientMessage(QWebSocket* connection, const QString& text);
     // Applies one received link object; dispatch by its command.
     void HandleLinkMessage(QWebSocket* connection, const QJsonObject& message);
@@ -161,6 +163,8 @@ public:
     QFrame* pnLeft = nullptr;
     QFrame* pnRight = nullptr;
     QPushButton* bnWinSizeChange = nullptr;
+    // Said over the window while a close waits for a change's answer.
+    QLabel* lbCloseWait = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -237,4 +241,10 @@ private:
     QPointer<QWidget> m_focusInCompact;
     // The agent asked for a new connection (F9, the lamp) and waits for its outcome.
     bool m_reconnectAsked = false;
+    // A close came while a change waited: the window closes once it is answered.
+    bool m_closeAfterChange = false;
+    // The change's answer did not come within its limit: the close went on.
+    bool m_closeGaveUp = false;
+    // Holds the close until the database has answered the change under way.
+    bool waitForChangeBeforeClose();
 };

@@ -25,6 +25,8 @@ void TfmMain::StartWebSocketSClient() {
     m_link->setPort(Endpoints::linkPort());
     // With several database servers listed, the relay runs beside the first.
     m_link->setHost(ServerAddresses::firstHost(m_session.MyHost));
+    m_link->setTls(m_session.security.linkTls, m_session.security.linkCaFile);
+    connect(m_link, &LinkClient::tlsRefused, this, &TfmMain::WSClientTlsRefused, Qt::UniqueConnection);
     connect(m_link, &LinkClient::connected, this, &TfmMain::WSClientConnect, Qt::UniqueConnection);
     connect(m_link, &LinkClient::disconnected, this, &TfmMain::WSClientDisconnect, Qt::UniqueConnection);
     connect(m_link, &LinkClient::messageReceived, this, &TfmMain::WSClientMessage, Qt::UniqueConnection);
@@ -50,6 +52,13 @@ void TfmMain::WSClientDisconnect() {
     if (std::exchange(m_reconnectAsked, false))
         Platform::instance().notify(this, QStringLiteral("휴대폰 중계와 다시 연결하지 못했습니다.\n"
                                                          "잠시 뒤 연결 램프를 누르거나 F9를 눌러 다시 시도하십시오."));
+}
+
+void TfmMain::WSClientTlsRefused(const QString& text) {
+    // The lamp stays grey (the loss follows); this box says why, in place of
+    // the plain "could not reconnect".
+    m_reconnectAsked = false;
+    Platform::instance().notify(this, text);
 }
 
 void TfmMain::WSClientMessage(QWebSocket* connection, const QString& text) {

@@ -2,9 +2,11 @@
 
 #include "dialogs/Login.h"
 #include "app/Main.h"
+#include "app/RememberedPassword.h"
 #include "app/Translations.h"
 #include "platform/CloseRequest.h"
 #include "platform/Platform.h"
+#include "records/Connection.h"
 #include "dialogs/EditCalledData.h"
 #include "widgets/StatementCursor.h"
 #include "dialogs/ViewPhone.h"
@@ -30,6 +32,9 @@ void ReadLoginSettings(TfmLogin& login, const QString& settingsFile) {
         login.etId->setText(ini.readString(kLogin, QStringLiteral("user")));
         login.etPassword->setText(ini.readString(kLogin, QStringLiteral("password")));
         login.etPhone->setText(ini.readString(kLogin, QStringLiteral("phone")));
+        // A file written since the key store keeps the password holds none.
+        if (login.etPassword->text().isEmpty())
+            RememberedPassword::fill(login, login.etId->text());
     }
 }
 
@@ -38,7 +43,10 @@ bool WriteLoginSettings(const TfmLogin& login, const QString& settingsFile, QStr
     const bool save = login.cbSaveLogin->isChecked();
     ini.writeBool(kLogin, QStringLiteral("save"), save);
     ini.writeString(kLogin, QStringLiteral("user"), save ? login.etId->text() : QString());
-    ini.writeString(kLogin, QStringLiteral("password"), save ? login.etPassword->text() : QString());
+    ini.writeString(kLogin, QStringLiteral("password"),
+                    save ? RememberedPassword::fileValueNow(login.etPassword->text(),
+                                                            ini.readString(kLogin, QStringLiteral("password")))
+                         : QString());
     ini.writeString(kLogin, QStringLiteral("phone"), save ? login.etPhone->text() : QString());
     return ini.save(error);
 }
@@ -47,9 +55,16 @@ bool RunSignIn(TfmLogin& login, const QString& settingsFile) {
     ReadLoginSettings(login, settingsFile);
     if (login.exec() != QDialog::Accepted)
         return false; // nothing is written and no window is made
+    const QString previousId = IniFile(settingsFile).readString(kLogin, QStringLiteral("user"));
     QString error;
-    if (!WriteLoginSettings(login, settingsFile, &error))
+    if (!WriteLoginSettings(login, settingsFile, &error)) {
         Platform::instance().showMessage(nullptr, error);
+        return true;
+    }
+    if (login.cbSaveLogin->isChecked())
+        RememberedPassword::keep(settingsFile, login.etId->text(), login.etPassword->text());
+    else
+        RememberedPassword::forget({previousId, login.etId->text()});
     return true;
 }
 
@@ -73,6 +88,10 @@ int RunProgram(QApplication& app) {
     AgentSession session;
     session.CurDir = QDir::currentPath();
     const QString FileName = session.settingsFile();
+    // The site's encryption choices hold for every connection of the run,
+    // the sign-in's included.
+    session.security = SiteSecurity::read(IniFile(FileName), session.CurDir);
+    Connection::setSiteTls({session.security.dbTls, session.security.dbCaFile});
 
     auto* MyLogin = new TfmLogin(session);
     // Lets a demo or a screenshot run sign in with the remembered account.

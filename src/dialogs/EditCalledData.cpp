@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kLabelWidth = 70;
@@ -111,6 +113,10 @@ void TfmEditCalledData::buildLayout() {
         b->setFixedSize(100, 30);
         b->setAutoDefault(false);
     }
+    lbWait = new QLabel(pnMenu);
+    lbWait->setObjectName(QStringLiteral("lbWait"));
+    lbWait->setGeometry(6, 6, 150, 30);
+    lbWait->setWordWrap(true);
     connect(bnOK, &QPushButton::clicked, this, &TfmEditCalledData::bnOKClick);
     connect(bnCancel, &QPushButton::clicked, this, &TfmEditCalledData::bnCancelClick);
     // Stretches on both sides keep the pair centred at any width.
@@ -147,6 +153,11 @@ void TfmEditCalledData::showEvent(QShowEvent* event) {
 }
 
 void TfmEditCalledData::FormShow() {
+    // A new opening: an answer still owed to an earlier one is dropped.
+    m_commit.reset();
+    setInputsOpen(true);
+    lbWait->clear();
+    bnCancel->setEnabled(true);
     lbResult->setProperty("tag", 0);
     mmNote->setProperty("tag", 0);
     bnOK->setEnabled(false);
@@ -184,9 +195,11 @@ void TfmEditCalledData::mmNoteChange() {
 }
 
 void TfmEditCalledData::bnOKClick() {
+    if (m_commit.waiting())
+        return;
     // A memo the database cannot carry is refused here, so the agent can
     // correct it without losing what was typed.
-    if (memoChanged()) {
+    if (memoChanged() && !m_commit.unresolved()) {
         const QString text = mmNote->toPlainText();
         if (!TextCodec::fitsCp949(text)) {
             Platform::instance().showMessage(this, TextCodec::unencodableMessage(text));
@@ -198,27 +211,58 @@ void TfmEditCalledData::bnOKClick() {
         done(QDialog::Accepted);
         return;
     }
-    setCommitting(true);
-    commit([dialog = QPointer<TfmEditCalledData>(this)](bool ok) {
-        if (!dialog)
-            return;
-        dialog->setCommitting(false);
-        if (ok)
-            dialog->done(QDialog::Accepted);
-        else
-            dialog->mmNote->setFocus();
-    });
+    const int generation = m_commit.begin();
+    setInputsOpen(false);
+    bnOK->setEnabled(false);
+    bnCancel->setEnabled(true);
+    lbWait->setText(ChangeCommit::State::savingText());
+    m_commit.setWithdraw(generation, commit(ChangeCommit::handlersFor(this, generation, &TfmEditCalledData::changeSent,
+                                                                      &TfmEditCalledData::changeAnswered)));
 }
 
-void TfmEditCalledData::setCommitting(bool committing) {
-    m_committing = committing;
-    bnOK->setEnabled(!committing);
-    bnCancel->setEnabled(!committing);
+void TfmEditCalledData::setInputsOpen(bool open) {
+    // While a change waits (or its outcome is not known) the inputs show what
+    // was sent and take nothing; the buttons stay readable, not pressable.
+    mmNote->setReadOnly(!open);
+    for (QPushButton* b : bn)
+        b->setEnabled(open);
+}
+
+void TfmEditCalledData::changeSent() {
+    m_commit.markSent();
+    bnCancel->setEnabled(false);
+}
+
+void TfmEditCalledData::changeAnswered(ChangeCommit::Verdict verdict, const QString& statement) {
+    const bool closeAsked = m_commit.finish(verdict, statement);
+    lbWait->clear();
+    bnCancel->setEnabled(true);
+    if (verdict == ChangeCommit::Verdict::Stored) {
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    // What was sent stays on screen while its outcome is not known.
+    setInputsOpen(!m_commit.unresolved());
+    bnOK->setEnabled(true);
+    if (closeAsked)
+        QDialog::done(QDialog::Rejected);
+    else
+        mmNote->setFocus();
 }
 
 void TfmEditCalledData::reject() {
-    if (!m_committing)
-        QDialog::reject();
+    done(QDialog::Rejected);
+}
+
+void TfmEditCalledData::done(int result) {
+    // A change not yet sent is taken back and the dialog closes; a sent one
+    // may already be in the database, so the dialog closes once it is answered.
+    if (result == QDialog::Accepted || m_commit.mayClose()) {
+        lbWait->clear();
+        QDialog::done(result);
+        return;
+    }
+    lbWait->setText(ChangeCommit::State::closingText());
 }
 
 void TfmEditCalledData::bnCancelClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/ChangeCommit.h"
+
 #include <QDialog>
 
 #include <array>
@@ -49,14 +51,22 @@ public:
 
     static QColor green() { return QColor(0x00, 0xFF, 0x00); }
 
-    // Runs when "확인" is pressed, while the dialog is still open, and calls
-    // `answered` once the change is confirmed (true) or refused (false); the
-    // dialog stays busy meanwhile (its buttons off) and closes with OK only on
-    // true, so a failed update keeps what the agent typed. Unset, "확인" closes at once.
-    std::function<void(const std::function<void(bool ok)>& answered)> commit;
+    // The wait under way, shown at the bottom left while a change waits.
+    QLabel* lbWait = nullptr;
 
-    // Esc and the close box do nothing while a change waits for its answer.
+    // Runs when "확인" is pressed, while the dialog is still open; the opener
+    // sends the change and answers through the handlers. Meanwhile every input
+    // is read-only and 확인 is off; 취소 takes the change back until it has
+    // left. The dialog closes with OK only once the change is stored, so a
+    // failed update keeps what the agent typed. Unset, "확인" closes at once.
+    ChangeCommit::Commit commit;
+    ChangeCommit::State& commitState() { return m_commit; }
+
+    // Esc, the close box and a close request: while a change waits they take
+    // it back if it has not left, and otherwise close the dialog once it is
+    // answered (said at the bottom).
     void reject() override;
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,7 +77,9 @@ private:
     void bnOKClick();
     void bnCancelClick();
     void buildLayout();
-    void setCommitting(bool committing);
+    void setInputsOpen(bool open);
+    void changeSent();
+    void changeAnswered(ChangeCommit::Verdict verdict, const QString& statement);
 
-    bool m_committing = false;
+    ChangeCommit::State m_commit;
 };

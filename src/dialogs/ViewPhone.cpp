@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "dialogs/ChangeCommit.h"
 #include "records/Connection.h"
 #include "records/DbFailure.h"
 #include "widgets/HistoryGrid.h"
@@ -316,9 +317,29 @@ void TfmViewPhone::bnAddClick() {
     const int at = Q2->recNo();
     // The new contact's record key, once the insert is answered.
     const auto added = std::make_shared<qint64>(0);
-    m_editor->commit = [this, added](const std::function<void()>& answered) {
-        runChange(Statements::insertPhone(Statements::escaperFor(*m_db), m_editor->contact(), book()), answered,
-                  added);
+    m_editor->commit = [this, added](const ChangeCommit::Handlers& handlers) {
+        const Statements::Contact contact = m_editor->contact();
+        // A lost answer is settled by the newest row with exactly these
+        // fields among those added after the book was read.
+        qint64 newest = 0;
+        const int idColumn = Q2->columnIndex(u"Id"_s);
+        for (int row = 0; idColumn >= 0 && row < Q2->rowCount(); ++row)
+            newest = qMax(newest, Q2->intValue(row, idColumn));
+        ChangeCommit::Handlers withId = handlers;
+        withId.answered = [this, added, answered = handlers.answered](ChangeCommit::Verdict verdict,
+                                                                        const QString& statement) {
+            // Only a plainly answered insert leaves its key on the session;
+            // after a read-back the list keeps its place instead.
+            if (verdict == ChangeCommit::Verdict::Stored)
+                *added = static_cast<qint64>(m_db->lastInsertId());
+            answered(verdict, statement);
+        };
+        return ChangeCommit::run(
+            *m_db, m_editor,
+            [contact, book = book()](const Connection::Escape& escape) {
+                return Statements::insertPhone(escape, contact, book);
+            },
+            Statements::phoneInsertReadBack(newest, contact), withId);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
@@ -335,19 +356,50 @@ void TfmViewPhone::bnEditClick() {
     m_editor->setWindowTitle(u"내역수정"_s);
     m_editor->setContact({Q2->value(u"number"_s), Q2->value(u"grname"_s), Q2->value(u"name"_s),
                           Q2->value(u"address"_s), Q2->value(u"note"_s)});
-    m_editor->commit = [this, id](const std::function<void()>& answered) {
-        const std::optional<QString> update =
-            Statements::updatePhone(Statements::escaperFor(*m_db), id, m_editor->changes(), book());
-        if (update)
-            runChange(*update, answered);
-        else
-            answered();
+    m_editor->commit = [this, id](const ChangeCommit::Handlers& handlers) -> ChangeCommit::Withdraw {
+        const Statements::ContactChanges changes = m_editor->changes();
+        if (!Statements::updatePhone(Statements::escaperFor(*m_db), id, changes, book())) {
+            handlers.answered(ChangeCommit::Verdict::Stored, QString());
+            return {};
+        }
+        return ChangeCommit::run(
+            *m_db, m_editor,
+            [id, changes, book = book()](const Connection::Escape& escape) {
+                return Statements::updatePhone(escape, id, changes, book).value_or(QString());
+            },
+            Statements::phoneUpdateReadBack(id, changes), handlers);
     };
     const int answer = m_editor->exec();
     m_editor->commit = nullptr;
     if (answer == QDialog::Accepted)
         requery(at, id);
 }
+
+namespace {
+
+// What the agent is told about a delete; empty when it was simply done.
+QString deleteOutcomeText(const ChangeRun::Answer& answer) {
+    switch (answer.outcome) {
+    case ChangeRun::Outcome::Saved:
+        return {};
+    case ChangeRun::Outcome::NotSaved:
+        return DbFailure::contactChangeFailed(answer.errorNumber, answer.statement);
+    case ChangeRun::Outcome::SavedAfterLoss:
+        return u"데이터베이스 서버와의 연결이 끊어져 답을 받지 못했지만, 다시 읽어 확인하니 삭제되었습니다.\n\n"_s +
+               answer.statement;
+    case ChangeRun::Outcome::NotSavedAfterLoss:
+        return u"데이터베이스 서버와의 연결이 끊어졌고, 다시 읽어 확인하니 삭제되지 않았습니다. 다시 삭제할 수 "
+               u"있습니다.\n\n"_s +
+               answer.statement;
+    case ChangeRun::Outcome::Unknown:
+        return u"데이터베이스 서버와의 연결이 끊어져 삭제되었는지 확인하지 못했습니다. 목록을 다시 읽은 뒤 확인해 "
+               u"주십시오.\n\n"_s +
+               answer.statement;
+    }
+    return {};
+}
+
+} // namespace
 
 void TfmViewPhone::bnDeleteClick() {
     if (Q2->recNo() <= 0 || m_deleting.contains(Q2->intValue(u"Id"_s)))
@@ -358,31 +410,24 @@ void TfmViewPhone::bnDeleteClick() {
     if (!Platform::instance().confirm(this, question))
         return;
     // Until its answer the contact cannot be edited or deleted again: its
-    // row may be gone by then. The list is read again only while the window
+    // row may be gone by then. A refused (or, after a lost answer, a missing)
+    // delete shows what happened and its statement, over the main window once
+    // the agent closed this one. The list is read again only while the window
     // is open; the next opening reads it anyway.
     m_deleting.insert(id);
     S2DataChange();
-    runChange(Statements::deletePhone(id, book()), [this, id, at] {
-        m_deleting.remove(id);
-        if (isVisible())
-            requery(at);
-        else
-            S2DataChange();
-    });
-}
-
-void TfmViewPhone::runChange(const QString& sql, const std::function<void()>& answered,
-                             const std::shared_ptr<qint64>& insertedId) {
-    // A refused change shows its statement (over the main window once the
-    // agent closed this one); either way the list is read again.
-    m_db->run(sql, this, [this, sql, answered, insertedId](bool ok) {
-        if (!ok)
-            Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(),
-                                             DbFailure::contactChangeFailed(m_db->lastErrorNumber(), sql));
-        else if (insertedId)
-            *insertedId = static_cast<qint64>(m_db->lastInsertId());
-        answered();
-    });
+    ChangeRun::start(
+        *m_db, [id, book = book()](const Connection::Escape&) { return Statements::deletePhone(id, book); },
+        Statements::phoneDeleteReadBack(id), this, [this, id, at](const ChangeRun::Answer& answer) {
+            const QString text = deleteOutcomeText(answer);
+            if (!text.isEmpty())
+                Platform::instance().showMessage(isVisible() || !parentWidget() ? this : parentWidget(), text);
+            m_deleting.remove(id);
+            if (isVisible())
+                requery(at);
+            else
+                S2DataChange();
+        });
 }
 
 void TfmViewPhone::pnSaveToExcelClick() {

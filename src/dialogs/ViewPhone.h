@@ -100,10 +100,6 @@ private:
     void BookChecked(bool ok);
     // The book the statements work on, as the server's phone table says.
     Statements::ContactBook book() const;
-    // Runs a change beside the window; `answered` follows its answer. An
-    // insert that went through leaves its new record key in `insertedId`.
-    void runChange(const QString& sql, const std::function<void()>& answered,
-                   const std::shared_ptr<qint64>& insertedId = nullptr);
 
     Connection* m_db;
     QString m_workDir;

@@ -150,6 +150,10 @@ void TfmViewPhone_Add::buildLayout() {
         b->setAutoDefault(false);
     }
     layout->addWidget(pnMenu);
+    lbWait = new QLabel(pnMenu);
+    lbWait->setObjectName(u"lbWait"_s);
+    lbWait->setGeometry(6, 6, 185, 30);
+    lbWait->setWordWrap(true);
 
     connect(etNumber, &QLineEdit::textChanged, this, [this] { inputChange(Number); });
     connect(etName, &QLineEdit::textChanged, this, [this] { inputChange(Name); });
@@ -228,6 +232,11 @@ void TfmViewPhone_Add::showGroup() {
 }
 
 void TfmViewPhone_Add::FormShow() {
+    // A new opening: an answer still owed to an earlier one is dropped.
+    m_commit.reset();
+    setInputsOpen(true);
+    lbWait->clear();
+    bnCancel->setEnabled(true);
     ++m_opening;
     m_groupError.clear();
     m_changed.fill(false);
@@ -269,11 +278,16 @@ void TfmViewPhone_Add::Listed(bool ok) {
     const bool chosenMeanwhile = m_groupChosen;
     m_showGroupOnList = false;
     m_groupChosen = false;
-    cbGrName->setEnabled(true);
-    bnDeleteGroup->setEnabled(cbGrName->currentIndex() >= 0);
+    // While a change waits (or its outcome is not known) the picker and the
+    // group buttons stay as they are: read-only.
+    const bool held = m_commit.waiting() || m_commit.unresolved();
+    if (!held) {
+        cbGrName->setEnabled(true);
+        bnDeleteGroup->setEnabled(cbGrName->currentIndex() >= 0);
+    }
     // What the picker shows may have changed under the agent: in add mode the
     // OK rule looks at it again (edit mode depends on the change flags alone).
-    if (!isEditMode() && !m_committing)
+    if (!isEditMode() && !held)
         BtnEnabled();
     // A group the agent just added becomes the chosen one, as if picked, and
     // its name leaves the new-group box; a group the agent picked while the
@@ -298,7 +312,7 @@ void TfmViewPhone_Add::inputChange(Input input) {
 }
 
 void TfmViewPhone_Add::inputRule() {
-    if (m_committing)
+    if (m_commit.waiting() || m_commit.unresolved())
         return;
     if (isEditMode())
         bnOK->setEnabled(true);
@@ -313,7 +327,7 @@ void TfmViewPhone_Add::BtnEnabled() {
 }
 
 void TfmViewPhone_Add::showHint() {
-    const bool off = !bnOK->isEnabled() && !m_committing;
+    const bool off = !bnOK->isEnabled() && !m_commit.waiting();
     lbHint->setText(off ? ContactRules::missingText(isEditMode(), etNumber->text(), etName->text(),
                                                     cbGrName->currentText())
                         : QString());
@@ -346,12 +360,12 @@ bool TfmViewPhone_Add::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfmViewPhone_Add::runGroupStatement(const QString& sql) {
+void TfmViewPhone_Add::runGroupStatement(const Connection::Build& sql) {
     // The change, then the list read again, in that order on the one connection.
     // A failure is reported once the list is read again, as the agent then
     // sees what the list holds.
     const quint64 opening = m_opening;
-    m_db->run(sql, this, [this, opening](bool ok) {
+    m_db->change([sql](const Connection::Escape& escape) { return sql(escape); }, this, [this, opening](bool ok) {
         if (ok)
             return;
         // Told at the opening it was made in: after its list, or at once over
@@ -372,14 +386,17 @@ void TfmViewPhone_Add::bnAddGroupClick() {
         return;
     }
     m_addedGroup = name;
-    runGroupStatement(Statements::insertGroup(Statements::escaperFor(*m_db), name));
+    runGroupStatement([name](const Connection::Escape& escape) { return Statements::insertGroup(escape, name); });
 }
 
 void TfmViewPhone_Add::bnDeleteGroupClick() {
-    runGroupStatement(Statements::deleteGroup(Statements::escaperFor(*m_db), cbGrName->currentText()));
+    const QString name = cbGrName->currentText();
+    runGroupStatement([name](const Connection::Escape& escape) { return Statements::deleteGroup(escape, name); });
 }
 
 void TfmViewPhone_Add::bnOKClick() {
+    if (m_commit.waiting())
+        return;
     // Text the database cannot carry is refused here, so the agent can correct
     // it without losing what was typed; an edit checks only what it writes.
     const QString refused = Statements::refusal(isEditMode() ? Statements::storedTexts(changes())
@@ -392,28 +409,64 @@ void TfmViewPhone_Add::bnOKClick() {
         done(QDialog::Accepted);
         return;
     }
-    // The dialog stays open, its buttons off, until the change is answered.
-    setCommitting(true);
-    commit([editor = QPointer<TfmViewPhone_Add>(this)] {
-        if (!editor)
-            return;
-        editor->setCommitting(false);
-        editor->done(QDialog::Accepted);
-    });
+    // The dialog stays open, its inputs read-only, until the change is answered.
+    const int generation = m_commit.begin();
+    setInputsOpen(false);
+    bnOK->setEnabled(false);
+    bnCancel->setEnabled(true);
+    lbWait->setText(ChangeCommit::State::savingText());
+    m_commit.setWithdraw(generation, commit(ChangeCommit::handlersFor(this, generation, &TfmViewPhone_Add::changeSent,
+                                                                      &TfmViewPhone_Add::changeAnswered)));
 }
 
-void TfmViewPhone_Add::setCommitting(bool committing) {
-    m_committing = committing;
-    bnOK->setEnabled(!committing);
-    bnCancel->setEnabled(!committing);
+void TfmViewPhone_Add::setInputsOpen(bool open) {
+    for (QLineEdit* box : {etNumber, etName, etGrName, etAddress})
+        box->setReadOnly(!open);
+    mmNote->setReadOnly(!open);
+    cbGrName->setEnabled(open);
+    if (open) {
+        etGrNameChange();
+        bnDeleteGroup->setEnabled(cbGrName->currentIndex() >= 0);
+    } else {
+        bnAddGroup->setEnabled(false);
+        bnDeleteGroup->setEnabled(false);
+    }
+}
+
+void TfmViewPhone_Add::changeSent() {
+    m_commit.markSent();
+    bnCancel->setEnabled(false);
+}
+
+void TfmViewPhone_Add::changeAnswered(ChangeCommit::Verdict verdict, const QString& statement) {
+    const bool closeAsked = m_commit.finish(verdict, statement);
+    lbWait->clear();
+    bnCancel->setEnabled(true);
+    if (verdict == ChangeCommit::Verdict::Stored) {
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    // What was sent stays on screen while its outcome is not known.
+    setInputsOpen(!m_commit.unresolved());
+    bnOK->setEnabled(true);
     showHint();
+    if (closeAsked)
+        QDialog::done(QDialog::Rejected);
 }
 
 void TfmViewPhone_Add::reject() {
-    // Esc or the close box while a change waits for its answer: the dialog
-    // stays until the answer (bounded by the statement's time limit).
-    if (!m_committing)
-        QDialog::reject();
+    done(QDialog::Rejected);
+}
+
+void TfmViewPhone_Add::done(int result) {
+    // A change not yet sent is taken back and the dialog closes; a sent one
+    // may already be in the database, so the dialog closes once it is answered.
+    if (result == QDialog::Accepted || m_commit.mayClose()) {
+        lbWait->clear();
+        QDialog::done(result);
+        return;
+    }
+    lbWait->setText(ChangeCommit::State::closingText());
 }
 
 void TfmViewPhone_Add::bnCancelClick() {

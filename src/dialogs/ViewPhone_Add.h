@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/ChangeCommit.h"
 #include "records/Statements.h"
 
 #include <QDialog>
@@ -60,12 +61,22 @@ public:
     QFrame* pnMenu = nullptr;
     QPushButton* bnOK = nullptr;
     QPushButton* bnCancel = nullptr;
+    // The wait under way, shown at the bottom left while a change waits.
+    QLabel* lbWait = nullptr;
 
-    // Set by the contacts window: runs the change on OK and calls `answered`
-    // once the database has answered; the dialog closes then. Unset, OK closes at once.
-    std::function<void(std::function<void()> answered)> commit;
+    // Set by the contacts window: sends the change on OK and answers through
+    // the handlers. Meanwhile every input and the group buttons are read-only;
+    // 취소 takes the change back until it has left. The dialog closes with OK
+    // once the contact is stored; otherwise it stays with what was typed.
+    // Unset, OK closes at once.
+    ChangeCommit::Commit commit;
+    ChangeCommit::State& commitState() { return m_commit; }
 
+    // Esc, the close box and a close request: while a change waits they take
+    // it back if it has not left, and otherwise close the dialog once it is
+    // answered (said at the bottom).
     void reject() override;
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,12 +95,14 @@ private:
     void bnOKClick();
     void bnCancelClick();
     // Runs a group statement, reloads the list, then reports a failure.
-    void runGroupStatement(const QString& sql);
+    void runGroupStatement(const Connection::Build& sql);
     void FormClose();
     // Chooses the group the inputs were filled with.
     void showGroup();
     void Listed(bool ok);
-    void setCommitting(bool committing);
+    void setInputsOpen(bool open);
+    void changeSent();
+    void changeAnswered(ChangeCommit::Verdict verdict, const QString& statement);
     // The hint follows "확인": it names what is missing while adding is off.
     void showHint();
 
@@ -103,5 +116,5 @@ private:
     QString m_groupError;      // a refused group change of this opening, told after the list
     quint64 m_opening = 0;     // openings counted, so a group change's answer stays with its own
     bool m_groupChosen = false; // the agent chose a group while the list was read again
-    bool m_committing = false; // a change was sent and waits for its answer
+    ChangeCommit::State m_commit;
 };

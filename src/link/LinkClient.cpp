@@ -1,5 +1,9 @@
 #include "link/LinkClient.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
@@ -24,7 +28,7 @@ QString LinkClient::normalisedResource(const QString& resource) {
 
 QString LinkClient::url() const {
     QUrl url;
-    url.setScheme(QStringLiteral("ws"));
+    url.setScheme(m_tls ? QStringLiteral("wss") : QStringLiteral("ws"));
     url.setHost(m_host);
     url.setPort(m_port);
     url.setPath(normalisedResource(m_resource));
@@ -34,6 +38,40 @@ QString LinkClient::url() const {
 void LinkClient::setKeepalive(int pingIntervalMs, int pongWaitMs) {
     m_pingTimer->setInterval(pingIntervalMs);
     m_pongTimer->setInterval(pongWaitMs);
+}
+
+void LinkClient::setTls(bool on, const QString& caFile) {
+    m_tls = on;
+    m_caFile = caFile;
+}
+
+void LinkClient::applyTls(QWebSocket* socket) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_caProblem.clear();
+    if (!m_caFile.isEmpty()) {
+        // Only this CA is trusted; a file without a certificate trusts none,
+        // so the attempt fails and the agent is told which file to look at.
+        QFile file(m_caFile);
+        const QList<QSslCertificate> cas = file.open(QIODevice::ReadOnly)
+                                               ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
+                                               : QList<QSslCertificate>();
+        if (cas.isEmpty())
+            m_caProblem = QStringLiteral("인증 기관(CA) 파일을 읽을 수 없습니다: %1").arg(m_caFile);
+        config.setCaCertificates(cas);
+    }
+    socket->setSslConfiguration(config);
+}
+
+void LinkClient::refuseTls(QWebSocket* socket, const QString& detail) {
+    if (socket != m_socket || std::exchange(m_tlsRefusalTold, true))
+        return;
+    const QString why = m_caProblem.isEmpty() ? detail : m_caProblem;
+    emit tlsRefused(QStringLiteral("휴대폰 중계 서버와 암호화 연결(TLS)을 맺지 못해 연결하지 않았습니다.\n"
+                                   "서버가 TLS를 제공하지 않거나 서버 인증서를 확인할 수 없습니다.\n(%1)\n"
+                                   "관리자에게 문의하여 주십시오. 해결되면 연결 램프를 누르거나 F9를 눌러 "
+                                   "다시 연결하십시오.")
+                        .arg(why));
 }
 
 void LinkClient::activate() {
@@ -61,10 +99,24 @@ void LinkClient::open() {
 #else
     const auto errorSignal = qOverload<QAbstractSocket::SocketError>(&QWebSocket::error);
 #endif
-    connect(socket, errorSignal, this, [this, socket] {
+    connect(socket, errorSignal, this, [this, socket](QAbstractSocket::SocketError error) {
+        // A relay that does not speak TLS fails the handshake, or hangs up,
+        // without a certificate to judge.
+        if (m_tls && m_state == State::Connecting &&
+            (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError ||
+             error == QAbstractSocket::RemoteHostClosedError))
+            refuseTls(socket, socket->errorString());
         if (socket->state() == QAbstractSocket::UnconnectedState)
             onLost(socket);
     });
+    if (m_tls) {
+        applyTls(socket);
+        m_tlsRefusalTold = false;
+        // Not ignored: the socket aborts the handshake and reports the loss.
+        connect(socket, &QWebSocket::sslErrors, this, [this, socket](const QList<QSslError>& errors) {
+            refuseTls(socket, errors.isEmpty() ? socket->errorString() : errors.first().errorString());
+        });
+    }
     connect(socket, &QWebSocket::pong, m_pongTimer, &QTimer::stop);
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { emit messageReceived(socket, text); });

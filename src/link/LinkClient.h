@@ -6,8 +6,8 @@
 class QTimer;
 class QWebSocket;
 
-// The WebSocket client of the phone link: plain TCP, root resource, no
-// compression. Events arrive on the thread that owns the client, one at a
+// The WebSocket client of the phone link: plain TCP (or TLS when the site
+// asks for it), root resource, no compression. Events arrive on the thread that owns the client, one at a
 // time. One connection at a time; it never reconnects by itself.
 //
 // Keepalive: while the connection is open the client pings the peer at a
@@ -36,6 +36,12 @@ public:
     void setHost(const QString& host) { m_host = host; }
     void setPort(int port) { m_port = port; }
     void setResource(const QString& resource) { m_resource = resource; }
+    // wss:// instead of ws://: the relay's certificate must verify against
+    // the CA in `caFile` (the system's store when empty) and name the host.
+    // A certificate that does not verify ends the attempt (tlsRefused, then
+    // disconnected); nothing goes out in clear.
+    void setTls(bool on, const QString& caFile = {});
+    bool tls() const { return m_tls; }
     QString url() const;
     // Ping interval and answer time; tests shorten them.
     void setKeepalive(int pingIntervalMs, int pongWaitMs);
@@ -68,6 +74,9 @@ signals:
     // than by deactivate().
     void disconnected();
     void messageReceived(QWebSocket* connection, const QString& text);
+    // The encrypted connection could not be made, told in Korean for the
+    // agent; disconnected() follows.
+    void tlsRefused(const QString& text);
 
 private:
     void open();
@@ -75,6 +84,11 @@ private:
     void onLost(QWebSocket* socket);
     void sendPing();
     void onPongMissing();
+    void applyTls(QWebSocket* socket);
+    void refuseTls(QWebSocket* socket, const QString& detail);
+    // Set while the CA file cannot be read; told instead of the library's words.
+    QString m_caProblem;
+    bool m_tlsRefusalTold = false; // the refusal of this attempt is told already
     // Forgets the current socket without further signals from it.
     QWebSocket* release();
 
@@ -83,6 +97,8 @@ private:
     QString m_host;
     int m_port = 0;
     QString m_resource;
+    bool m_tls = false;
+    QString m_caFile;
     QString m_lastReason;
     QTimer* m_pingTimer = nullptr;
     QTimer* m_pongTimer = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "records/Connection.h"
 #include "records/DbFailure.h"
+#include "dialogs/ChangeCommit.h"
 #include "dialogs/EditCalledData.h"
 #include "widgets/HistoryGrid.h"
 #include "widgets/HistoryModel.h"
@@ -470,25 +471,27 @@ void HistoryArea::bnEdit_CalledClick() {
     dialog->load(Q1_Called->value(u"number"_s), Q1_Called->intValue(u"result"_s), Q1_Called->value(u"note"_s));
     // The update runs while the dialog is still open: when it fails, the
     // dialog stays with everything the agent typed and says why.
-    dialog->commit = [this, dialog, id](const std::function<void(bool)>& answered) {
+    dialog->commit = [this, dialog, id](const ChangeCommit::Handlers& handlers) -> ChangeCommit::Withdraw {
         std::optional<QString> note;
         if (dialog->memoChanged())
             note = dialog->mmNote->toPlainText().replace(u'\n', u"\r\n"_s);
         const QString refused = note ? Statements::refusal({*note}) : QString();
         if (!refused.isEmpty()) {
             Platform::instance().showMessage(dialog, refused);
-            return answered(false);
+            handlers.answered(ChangeCommit::Verdict::Retry, QString());
+            return {};
         }
-        const std::optional<QString> update =
-            Statements::updateCalled(Statements::escaperFor(m_c1), id, dialog->chosenResult(), note);
-        if (!update)
-            return answered(true);
-        // The dialog stays open and busy until the server has answered.
-        m_c1.run(*update, dialog, [this, dialog, sql = *update, answered](bool ok) {
-            if (!ok)
-                Platform::instance().showMessage(dialog, DbFailure::changeFailed(m_c1.lastErrorNumber(), sql));
-            answered(ok);
-        });
+        const int result = dialog->chosenResult();
+        if (!Statements::updateCalled(Statements::escaperFor(m_c1), id, result, note)) {
+            handlers.answered(ChangeCommit::Verdict::Stored, QString());
+            return {};
+        }
+        // Built when it is sent, escaped for the session that sends it.
+        Connection::Build update = [id, result, note](const Connection::Escape& escape) {
+            return Statements::updateCalled(escape, id, result, note).value_or(QString());
+        };
+        return ChangeCommit::run(m_c1, dialog, std::move(update), Statements::calledReadBack(id, result, note),
+                                 handlers);
     };
     // The dialog answers once; the window goes on meanwhile.
     connect(

@@ -25,6 +25,14 @@ void closeWhenFree(QWidget* window) {
             dialog->done(QDialog::Rejected);
         else
             modal->close();
+        // A dialog whose change waits for the database stays until it is
+        // answered, and says so. The window is asked now: one that holds its
+        // close for that answer says so too, and closes once it is in (after
+        // the box that tells what became of the change, if any).
+        if (modal == QApplication::activeModalWidget() && modal->isVisible()) {
+            target->close();
+            return;
+        }
         QTimer::singleShot(0, target, [target] { closeWhenFree(target); });
         return;
     }

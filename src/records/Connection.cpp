@@ -11,6 +11,8 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -25,6 +27,11 @@ QString decodeError(const char* text) {
     return TextCodec::fromCp949(QByteArray(text));
 }
 
+Connection::Settings::Tls& siteTlsValue() {
+    static Connection::Settings::Tls tls;
+    return tls;
+}
+
 } // namespace
 
 Connection::Settings Connection::companySettings(const QString& host) {
@@ -34,6 +41,7 @@ Connection::Settings Connection::companySettings(const QString& host) {
     s.user = QStringLiteral("kestrova");
     s.password = QStringLiteral("qzt731046");
     s.database = QStringLiteral("zarndata");
+    s.tls = siteTls();
     return s;
 }
 
@@ -44,7 +52,23 @@ Connection::Settings Connection::directorySettings() {
     s.user = QStringLiteral("kestrova");
     s.password = QStringLiteral("qzt&vor%731046");
     s.database = QStringLiteral("zarn");
+    s.tls = siteTls();
     return s;
+}
+
+void Connection::setSiteTls(const Settings::Tls& tls) {
+    siteTlsValue() = tls;
+}
+
+Connection::Settings::Tls Connection::siteTls() {
+    return siteTlsValue();
+}
+
+QString Connection::tlsCipher() const {
+    if (!m_mysql)
+        return {};
+    const char* cipher = mysql_get_ssl_cipher(m_mysql);
+    return cipher ? QString::fromLatin1(cipher) : QString();
 }
 
 void Connection::setBusyHook(BusyHook hook) {
@@ -111,7 +135,42 @@ MYSQL* Connection::newHandle() {
     mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
     // The non-blocking calls need their context; the blocking ones still work.
     mysql_options(mysql, MYSQL_OPT_NONBLOCK, nullptr);
+    if (settings.tls.required && !requireTls(mysql, settings.tls)) {
+        mysql_close(mysql);
+        return nullptr;
+    }
     return mysql;
+}
+
+bool Connection::requireTls(st_mysql* mysql, const Settings::Tls& tls) {
+    // A CA file that cannot be read would only fail later with the library's
+    // words; it is named here instead, before anything goes to the network.
+    if (!tls.caFile.isEmpty()) {
+        QFile file(tls.caFile);
+        if (!file.open(QIODevice::ReadOnly) || file.read(1).isEmpty()) {
+            m_lastErrno = CR_SSL_CONNECTION_ERROR;
+            m_lastError = DbErrorText::unreadableCa(tls.caFile);
+            return false;
+        }
+    }
+    // TLS or no session (never a fall-back to clear text), the server's
+    // certificate checked against the CA and its name against the host.
+    const my_bool on = 1;
+    mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+    mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (!tls.caFile.isEmpty()) {
+        const QByteArray ca = QFile::encodeName(QDir::toNativeSeparators(tls.caFile));
+        mysql_options(mysql, MYSQL_OPT_SSL_CA, ca.constData());
+    }
+    return true;
+}
+
+bool Connection::sessionEncryptedAsRequired(st_mysql* mysql) {
+    if (!m_settings.tls.required || mysql_get_ssl_cipher(mysql) != nullptr)
+        return true;
+    m_lastErrno = CR_SSL_CONNECTION_ERROR;
+    m_lastError = DbErrorText::fromServer(CR_SSL_CONNECTION_ERROR, QString());
+    return false;
 }
 
 bool Connection::connect() {
@@ -135,6 +194,10 @@ bool Connection::connect() {
             mysql_close(mysql);
             continue;
         }
+        if (!sessionEncryptedAsRequired(mysql)) {
+            mysql_close(mysql);
+            continue;
+        }
         m_lastGoodAddress = position;
         m_sessionHost = address.host;
         m_sessionPort = address.port;
@@ -153,6 +216,7 @@ void Connection::close() {
 
 void Connection::closeHandle() {
     if (m_mysql) {
+        m_noBackslashEscapes = (m_mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
@@ -270,8 +334,10 @@ QString Connection::escape(const QString& text) const {
     // library's escape splits the extension syllables with a backslash.
     // Characters code page 949 cannot carry pass unchanged, so the statement
     // holding them is refused whole by send() instead of storing "?".
+    // With no session open, the mode of the last one is the best guess; a
+    // change never relies on it, as it is built when it is sent (change()).
     const bool noBackslashEscapes =
-        m_mysql && (m_mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+        m_mysql ? (m_mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0 : m_noBackslashEscapes;
     return SqlEscape::quoteBody(text, noBackslashEscapes);
 }
 

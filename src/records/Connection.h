@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,14 @@ public:
         // a paused server or a held lock ends in a failure, not a frozen window.
         int readTimeoutSeconds = kStatementTimeoutSeconds;
         int writeTimeoutSeconds = kStatementTimeoutSeconds;
+        // Encryption. When required, the session is TLS or nothing: a server
+        // that does not offer TLS, a certificate that does not verify against
+        // `caFile` (or the system's store when empty) or that names another
+        // host ends the connect before the account is sent.
+        struct Tls {
+            bool required = false;
+            QString caFile;
+        } tls;
     };
 
     // Long enough for a history view of a million rows to arrive.
@@ -73,6 +82,12 @@ public:
     static Settings companySettings(const QString& host);
     // The central directory database read at sign-in (account kestrova, database zarn).
     static Settings directorySettings();
+    // The TLS choice of the site, carried by every connection the program
+    // opens (the two above, and every session opened from their settings).
+    static void setSiteTls(const Settings::Tls& tls);
+    static Settings::Tls siteTls();
+    // The cipher of the open session; empty when it is not encrypted.
+    QString tlsCipher() const;
 
     // An answer to a queued step: true when it succeeded.
     using Done = std::function<void(bool ok)>;
@@ -93,6 +108,35 @@ public:
     void run(const QString& sql, QObject* context, Done done);
     // True while a statement runs or waits in the queue.
     bool busy() const { return m_job != nullptr || !m_queue.empty(); }
+
+    // Turns a text into what goes between single quotes, for the session at hand.
+    using Escape = std::function<QString(const QString&)>;
+    // Builds a statement's text with the escaping of the session that sends it.
+    using Build = std::function<QString(const Escape& escape)>;
+
+    // Queues a change of the agent's (INSERT, UPDATE, DELETE). It goes before
+    // the views waiting in the queue, and a view loading at that moment is
+    // ended on the server and asked again after it. Its text is built by
+    // `build` at the moment it is sent, on the session that sends it, so the
+    // escaping always matches that session's mode. A session idle for a while
+    // is checked first (ping) and opened anew when it is dead, so a server
+    // restart costs no failed change. The change is never sent twice.
+    // `sending` (optional) runs just before its bytes leave; until then
+    // withdrawChange() can take it back. Returns its number for withdrawChange().
+    quint64 change(Build build, QObject* context, Done done, std::function<void()> sending = {});
+    // Takes back a change not yet sent: true when it will never be sent (its
+    // `done` is not called); false once it may have reached the server.
+    bool withdrawChange(quint64 id);
+    // True while a change waits in the queue or for its answer.
+    bool changesPending() const;
+    // During the answer of change(): the text that was sent (empty when it
+    // never was), and whether the failure came after the statement may have
+    // reached the server (the answer was lost, so its outcome is not known).
+    QString lastStatement() const { return m_lastStatement; }
+    bool lastOutcomeUnknown() const { return m_lastOutcomeUnknown; }
+    // A session whose last answer is older than this (1 s by default) is
+    // pinged before a change; a session answering moments ago is not.
+    static void setIdleBeforePing(int milliseconds);
 
     // Sets the character set, then connects, blocking. On failure the connection
     // stays closed and lastError() tells why.
@@ -140,6 +184,10 @@ public:
     // The library's error number of a statement ended by KILL QUERY.
     static bool isInterrupted(unsigned int errorNumber);
 
+signals:
+    // No change waits any more (each has had its answer).
+    void changesSettled();
+
 private:
     friend class RecordSet;
     struct Job;
@@ -147,7 +195,17 @@ private:
     // The queue (ConnectionQueue.cpp).
     void enqueue(std::unique_ptr<Job> job);
     // A record set's statement; its rows go to the record set as they arrive.
-    void queueRows(RecordSet* records);
+    // `first` puts it before the views (a change's read-back).
+    void queueRows(RecordSet* records, bool first = false);
+    // Puts a job before every view waiting in the queue (after other such jobs).
+    void enqueueFirst(std::unique_ptr<Job> job);
+    // Ends the view loading now on the server and queues it again after `before`.
+    void yieldRunningView();
+    void pingAsync(Done then);
+    void sendJob();
+    // Record sets on this connection, told when it goes.
+    void attach(RecordSet* records);
+    void detach(RecordSet* records);
     void schedulePump();
     void pump();
     void begin();
@@ -175,6 +233,11 @@ private:
     void abandonAll(bool tellWaiting);
     void closeHandle();
     st_mysql* newHandle();
+    // Sets the TLS options on a new handle; false (lastError set) when they
+    // cannot be met.
+    bool requireTls(st_mysql* mysql, const Settings::Tls& tls);
+    // A session opened under required TLS that turned out clear is refused.
+    bool sessionEncryptedAsRequired(st_mysql* mysql);
     bool refuseWhileQueued();
 
     // Connects with m_settings; the connection must be closed.
@@ -207,6 +270,13 @@ private:
     int m_killsPending = 0;
     bool m_quiet = false; // a KILL connection: no wait cursor
     bool m_destroying = false;
+    // The mode of the last session seen, for escaping while none is open.
+    bool m_noBackslashEscapes = false;
+    quint64 m_nextChangeId = 0;
+    QString m_lastStatement;
+    bool m_lastOutcomeUnknown = false;
+    QElapsedTimer m_sinceAnswer; // since the session last answered
+    std::vector<RecordSet*> m_recordSets;
     // Results of the call in progress, where the library writes them.
     st_mysql* m_connectRet = nullptr;
     st_mysql* m_connecting = nullptr;

@@ -22,6 +22,7 @@ namespace {
 constexpr qint64 kSliceMs = 4;
 // The KILL QUERY connection waits no longer than this for its server.
 constexpr int kKillTimeoutSeconds = 5;
+int g_idleBeforePingMs = 1000;
 
 } // namespace
 
@@ -41,6 +42,14 @@ struct Connection::Job {
     MYSQL_RES* result = nullptr;
     bool sent = false;
     bool retried = false;
+    // A change of the agent's (change()): built when sent, never sent twice.
+    bool agentChange = false;
+    Build build;
+    quint64 id = 0;
+    std::function<void()> sending;
+    bool withdrawn = false;
+    // Stands before the views in the queue (a change, or its read-back).
+    bool first = false;
     QElapsedTimer clock;
     std::unique_ptr<StatementScope> busy;
     // What the library reads while connecting; kept alive until it is done.
@@ -50,10 +59,24 @@ struct Connection::Job {
 Connection::Connection() : m_wait(std::make_unique<MysqlWait>()) {}
 
 Connection::~Connection() {
-    // Nobody is told: whoever waited goes with the window that closes.
+    // Nobody is told: whoever waited goes with the window that closes. The
+    // record sets still on this connection stop loading and forget it, so
+    // one that outlives it never reaches back into freed memory.
     m_destroying = true;
     abandonAll(false);
     closeHandle();
+    const std::vector<RecordSet*> records = std::move(m_recordSets);
+    m_recordSets.clear();
+    for (RecordSet* set : records)
+        set->connectionGone();
+}
+
+void Connection::attach(RecordSet* records) {
+    m_recordSets.push_back(records);
+}
+
+void Connection::detach(RecordSet* records) {
+    std::erase(m_recordSets, records);
 }
 
 void Connection::openAsync(const Settings& settings, const QStringList& sessionStatements, QObject* context,
@@ -78,13 +101,97 @@ void Connection::run(const QString& sql, QObject* context, Done done) {
     enqueue(std::move(job));
 }
 
-void Connection::queueRows(RecordSet* records) {
+void Connection::setIdleBeforePing(int milliseconds) {
+    g_idleBeforePingMs = milliseconds;
+}
+
+quint64 Connection::change(Build build, QObject* context, Done done, std::function<void()> sending) {
+    auto job = std::make_unique<Job>();
+    job->kind = Job::Kind::Change;
+    job->agentChange = true;
+    job->build = std::move(build);
+    job->id = ++m_nextChangeId;
+    job->sending = std::move(sending);
+    job->hasContext = context != nullptr;
+    job->context = context;
+    job->done = std::move(done);
+    const quint64 id = job->id;
+    enqueueFirst(std::move(job));
+    yieldRunningView();
+    return id;
+}
+
+bool Connection::withdrawChange(quint64 id) {
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        if ((*it)->agentChange && (*it)->id == id) {
+            m_queue.erase(it);
+            if (!changesPending())
+                emit changesSettled();
+            return true;
+        }
+    }
+    if (m_job && m_job->agentChange && m_job->id == id && !m_job->sent) {
+        // It waits for the session (a connect or a ping); it ends there.
+        m_job->withdrawn = true;
+        if (!changesPending())
+            emit changesSettled();
+        return true;
+    }
+    return false;
+}
+
+bool Connection::changesPending() const {
+    // A change's read-back counts too: the agent is still to be told.
+    if (m_job && ((m_job->agentChange && !m_job->withdrawn) || m_job->first))
+        return true;
+    for (const auto& job : m_queue) {
+        if (job->agentChange || job->first)
+            return true;
+    }
+    return false;
+}
+
+void Connection::queueRows(RecordSet* records, bool first) {
     auto job = std::make_unique<Job>();
     job->kind = Job::Kind::Rows;
     job->sql = records->sql();
     job->records = records;
     job->owner = records;
-    enqueue(std::move(job));
+    job->first = first;
+    if (first)
+        enqueueFirst(std::move(job));
+    else
+        enqueue(std::move(job));
+}
+
+void Connection::enqueueFirst(std::unique_ptr<Job> job) {
+    // Before the first view waiting, after the changes and read-backs already
+    // ahead of it: changes keep the order they were asked in.
+    auto at = m_queue.begin();
+    while (at != m_queue.end() && ((*at)->first || (*at)->kind != Job::Kind::Rows))
+        ++at;
+    m_queue.insert(at, std::move(job));
+    schedulePump();
+}
+
+void Connection::yieldRunningView() {
+    if (!m_job || m_job->kind != Job::Kind::Rows || m_job->first || !m_job->sent || !m_job->records ||
+        !m_mysql || !isQuery(m_job->sql))
+        return;
+    // The view's rows so far are dropped and its statement ended on the
+    // server; the queue waits for that KILL, runs the change, then the view
+    // again from the start. The record set stays loading all along.
+    RecordSet* records = m_job->records;
+    auto again = std::make_unique<Job>();
+    again->kind = Job::Kind::Rows;
+    again->sql = m_job->sql;
+    again->records = records;
+    again->owner = records;
+    m_job->records = nullptr;
+    m_job->owner = nullptr;
+    records->streamRestart();
+    killQuery(mysql_thread_id(m_mysql));
+    enqueueFirst(std::move(again)); // a view: it goes after the changes
 }
 
 void Connection::enqueue(std::unique_ptr<Job> job) {
@@ -132,24 +239,72 @@ void Connection::begin() {
     }
     m_affectedRows = 0;
     // A character code page 949 cannot carry would reach the server as "?".
-    if (!TextCodec::fitsCp949(job.sql)) {
+    if (!job.build && !TextCodec::fitsCp949(job.sql)) {
         m_lastError = TextCodec::unencodableMessage(job.sql);
         m_lastErrno = 0;
         return finish(false);
     }
-    job.bytes = TextCodec::toCp949(job.sql);
     ensureOpenAsync([this](bool open) {
         if (!open)
             return finish(false);
-        m_job->sent = true;
-        sendAsync(m_job->bytes, [this](bool sent) {
-            if (!sent)
-                return finish(false);
-            if (m_job->kind == Job::Kind::Change)
-                storeResultsAsync([this](bool ok) { finish(ok); });
-            else
-                readRows();
+        // A server restarted (or a node failed over) while the session was
+        // idle is found here, before the change leaves, not by the change.
+        if (m_job->agentChange && (!m_sinceAnswer.isValid() || m_sinceAnswer.elapsed() >= g_idleBeforePingMs))
+            return pingAsync([this](bool alive) {
+                if (!alive)
+                    return finish(false);
+                sendJob();
+            });
+        sendJob();
+    });
+}
+
+void Connection::pingAsync(Done then) {
+    const int status = mysql_ping_start(&m_intRet, m_mysql);
+    m_wait->wait(
+        m_mysql, status, [this](int ready) { return mysql_ping_cont(&m_intRet, m_mysql, ready); },
+        [this, then] {
+            if (m_intRet == 0) {
+                m_sinceAnswer.restart();
+                return then(true);
+            }
+            takeError();
+            if (!isConnectionLost(m_lastErrno))
+                return then(false);
+            // Dead: a new session, set up as the first, carries the change.
+            closeHandle();
+            ensureOpenAsync(then);
         });
+}
+
+void Connection::sendJob() {
+    Job& job = *m_job;
+    if (job.withdrawn) {
+        // Taken back before it left: nobody waits for an answer.
+        m_job.reset();
+        schedulePump();
+        return;
+    }
+    if (job.build) {
+        // Escaped for the session that sends it, as it is now.
+        job.sql = job.build([this](const QString& text) { return escape(text); });
+        if (!TextCodec::fitsCp949(job.sql)) {
+            m_lastError = TextCodec::unencodableMessage(job.sql);
+            m_lastErrno = 0;
+            return finish(false);
+        }
+    }
+    job.bytes = TextCodec::toCp949(job.sql);
+    job.sent = true;
+    if (job.sending && (!job.hasContext || job.context))
+        job.sending();
+    sendAsync(m_job->bytes, [this](bool sent) {
+        if (!sent)
+            return finish(false);
+        if (m_job->kind == Job::Kind::Change)
+            storeResultsAsync([this](bool ok) { finish(ok); });
+        else
+            readRows();
     });
 }
 
@@ -176,6 +331,8 @@ void Connection::finish(bool ok) {
         m_lastError.clear();
         m_lastErrno = 0;
     }
+    if (m_mysql && !isConnectionLost(m_lastErrno))
+        m_sinceAnswer.restart();
     std::unique_ptr<Job> done = std::move(m_job);
     schedulePump();
     deliver(std::move(done), ok);
@@ -186,10 +343,18 @@ void Connection::deliver(std::unique_ptr<Job> job, bool ok) {
     if (job->kind == Job::Kind::Rows) {
         if (job->records)
             job->records->streamEnd(ok, m_lastError);
+        if (job->first && !m_destroying && !changesPending())
+            emit changesSettled();
         return;
     }
-    if (job->done && (!job->hasContext || job->context))
+    m_lastStatement = job->sent ? job->sql : QString();
+    // The statement left, then the session went: the server may have applied it.
+    m_lastOutcomeUnknown = !ok && job->sent && isConnectionLost(m_lastErrno);
+    // A change taken back before it left has nobody waiting for it.
+    if (job->done && !job->withdrawn && (!job->hasContext || job->context))
         job->done(ok);
+    if (job->agentChange && !m_destroying && !changesPending())
+        emit changesSettled();
 }
 
 void Connection::connectAsync(Done then) {
@@ -227,6 +392,13 @@ void Connection::connectAttempt(std::vector<int> order, std::size_t at, Done the
                     return connectAttempt(std::move(order), at + 1, std::move(then));
                 return then(false);
             }
+            if (!sessionEncryptedAsRequired(mysql)) {
+                mysql_close(mysql);
+                if (at + 1 < order.size())
+                    return connectAttempt(std::move(order), at + 1, std::move(then));
+                return then(false);
+            }
+            m_sinceAnswer.restart();
             m_lastGoodAddress = order.at(at);
             m_sessionHost = address.host;
             m_sessionPort = address.port;

@@ -10,5 +10,11 @@ namespace DbErrorText {
 QString notConnected();
 QString outOfMemory();
 QString fromServer(unsigned int code, const QString& serverText);
+// The CA file named for TLS cannot be read.
+QString unreadableCa(const QString& path);
+// True for an error that means an encrypted session could not be had: the
+// server offers no TLS, its certificate or name does not verify, or it takes
+// only TLS sessions and was asked for a clear one.
+bool isTlsRefusal(unsigned int code);
 
 } // namespace DbErrorText

@@ -1,6 +1,7 @@
 #include "records/DirectoryLookup.h"
 
 #include "records/Connection.h"
+#include "records/DbErrorText.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
 #include "util/TextCodec.h"
@@ -60,7 +61,10 @@ void DirectoryLookup::start(const QString& id, const QString& password, const QS
         if (!ok) {
             DirectoryAnswer answer;
             answer.outcome = DirectoryAnswer::Failed;
-            answer.shownText = kUnreachable;
+            // A refused encryption is told as such: the network is fine, the
+            // server or its certificate is not what the site asked for.
+            answer.shownText = DbErrorText::isTlsRefusal(m_connection->lastErrorNumber()) ? m_connection->lastError()
+                                                                                           : kUnreachable;
             return finish(answer);
         }
         // Escaped as the open session needs (its backslash mode).

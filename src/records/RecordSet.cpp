@@ -1,6 +1,7 @@
 #include "records/RecordSet.h"
 
 #include "records/Connection.h"
+#include "records/DbErrorText.h"
 #include "util/TextCodec.h"
 
 #include <mysql.h>
@@ -93,33 +94,59 @@ bool isAscii(QByteArrayView bytes) {
 
 } // namespace
 
-RecordSet::RecordSet(Connection& connection, QObject* parent) : QObject(parent), m_connection(&connection) {}
+RecordSet::RecordSet(Connection& connection, QObject* parent) : QObject(parent), m_connection(&connection) {
+    m_connection->attach(this);
+}
 
 RecordSet::~RecordSet() {
+    if (!m_connection)
+        return;
     if (isLoading())
         m_connection->withdraw(this);
+    m_connection->detach(this);
+}
+
+void RecordSet::connectionGone() {
+    // Rows of a load cut short never stand as the view; nobody is told, as
+    // whoever waited goes with the connection's window.
+    if (m_streamShown)
+        restorePrevious();
+    m_pending = Result{};
+    m_loading = Loading::None;
+    m_connection = nullptr;
 }
 
 void RecordSet::load() {
     startLoading(Loading::Shown);
 }
 
+void RecordSet::loadFirst() {
+    startLoading(Loading::Shown, true);
+}
+
 void RecordSet::reload() {
     startLoading(Loading::Behind);
 }
 
-void RecordSet::startLoading(Loading how) {
+void RecordSet::startLoading(Loading how, bool first) {
     // An earlier load still running is dropped: its rows are never shown.
     if (isLoading())
         stopLoading();
     m_cancelled = false;
+    if (!m_connection) {
+        m_lastError = DbErrorText::notConnected();
+        emit started();
+        QMetaObject::invokeMethod(this, [this] { emit completed(false); }, Qt::QueuedConnection);
+        return;
+    }
     m_loading = how;
-    m_connection->queueRows(this);
+    m_connection->queueRows(this, first);
     emit started();
 }
 
 void RecordSet::stopLoading() {
-    m_connection->withdraw(this);
+    if (m_connection)
+        m_connection->withdraw(this);
     if (m_streamShown)
         restorePrevious();
     m_pending = Result{};
@@ -267,6 +294,10 @@ void RecordSet::close() {
 }
 
 bool RecordSet::run(Result& into) {
+    if (!m_connection) {
+        m_lastError = DbErrorText::notConnected();
+        return false;
+    }
     const StatementScope busy;
     QElapsedTimer clock;
     clock.start();

@@ -20,7 +20,9 @@ struct st_mysql_res;
 // The rows of one statement on a Connection, with a current row. Rows are held
 // as the server's bytes and decoded to text only when a cell is read, so that
 // a history view of a million calls loads about as fast as the server sends it.
-// The connection must outlive the record set.
+// A record set may outlive its connection: the connection, as it goes, stops
+// the record set's loading and leaves it unbound, and every later statement
+// fails with "not connected".
 //
 // load() and reload() run the statement beside the window through the
 // connection's queue: rows are announced by rowsArrived() while they come, and
@@ -44,6 +46,9 @@ public:
     // load brings the previous rows back. A load or reload asked for while one
     // runs replaces it: only the last one's rows are ever shown.
     void load();
+    // load(), ahead of the views waiting on the connection: a read-back that
+    // tells the agent what happened to a change.
+    void loadFirst();
     // Runs the current statement text again beside the window; the rows shown
     // stay until the new ones are complete, and a failure keeps them.
     void reload();
@@ -148,7 +153,9 @@ private:
 
     // Called by the connection's queue while the statement of load() or reload() runs.
     friend class Connection;
-    void startLoading(Loading how);
+    void startLoading(Loading how, bool first = false);
+    // The connection is going: loading stops and the record set forgets it.
+    void connectionGone();
     void stopLoading();
     void restorePrevious();
     void streamBegin(st_mysql_res* result);
@@ -157,7 +164,7 @@ private:
     void streamRestart();
     void streamEnd(bool ok, const QString& error);
 
-    Connection* m_connection;
+    Connection* m_connection; // null once the connection went
     QString m_sql;
     QString m_lastError;
     bool m_open = false;

@@ -1,5 +1,7 @@
 #include "records/Statements.h"
 
+#include "records/RecordSet.h"
+
 #include "records/Connection.h"
 #include "util/TextCodec.h"
 
@@ -231,6 +233,50 @@ QStringList storedTexts(const ContactChanges& changes) {
             texts.append(**value);
     }
     return texts;
+}
+
+ChangeRun::ReadBack calledReadBack(int id, int chosenResult, const std::optional<QString>& note) {
+    return {u"SELECT Id,result,note FROM called WHERE Id=%1;"_s.arg(id), [chosenResult, note](const RecordSet& rows) {
+                if (rows.rowCount() != 1)
+                    return false;
+                if (chosenResult > 0 && rows.intValue(0, rows.columnIndex(u"result"_s)) != chosenResult)
+                    return false;
+                return !note || rows.text(0, rows.columnIndex(u"note"_s)) == *note;
+            }};
+}
+
+namespace {
+
+// True when row `row` holds every set field exactly.
+bool holds(const RecordSet& rows, int row, const ContactChanges& fields) {
+    const auto same = [&](const char16_t* column, const std::optional<QString>& value) {
+        return !value || rows.text(row, rows.columnIndex(QString::fromUtf16(column))) == *value;
+    };
+    return same(u"number", fields.number) && same(u"name", fields.name) && same(u"grName", fields.grName) &&
+           same(u"address", fields.address) && same(u"note", fields.note);
+}
+
+} // namespace
+
+ChangeRun::ReadBack phoneUpdateReadBack(int id, const ContactChanges& changes) {
+    return {u"SELECT * FROM phone WHERE Id=%1;"_s.arg(id),
+            [changes](const RecordSet& rows) { return rows.rowCount() == 1 && holds(rows, 0, changes); }};
+}
+
+ChangeRun::ReadBack phoneInsertReadBack(qint64 newestIdBefore, const Contact& contact) {
+    const ContactChanges all{contact.number, contact.name, contact.grName, contact.address, contact.note};
+    return {u"SELECT * FROM phone WHERE Id>%1 ORDER BY Id DESC;"_s.arg(newestIdBefore),
+            [all](const RecordSet& rows) {
+                for (int row = 0; row < rows.rowCount(); ++row) {
+                    if (holds(rows, row, all))
+                        return true;
+                }
+                return false;
+            }};
+}
+
+ChangeRun::ReadBack phoneDeleteReadBack(int id) {
+    return {u"SELECT Id FROM phone WHERE Id=%1;"_s.arg(id), [](const RecordSet& rows) { return rows.rowCount() == 0; }};
 }
 
 } // namespace Statements

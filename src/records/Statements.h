@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/ChangeRun.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,9 @@ QString periodPreset(int index);
 std::optional<QString> updateCalled(const Escape& escape, int id, int chosenResult,
                                     const std::optional<QString>& note);
 
+// What the result edit was to produce, read back by Id after a lost answer.
+ChangeRun::ReadBack calledReadBack(int id, int chosenResult, const std::optional<QString>& note);
+
 struct Contact {
     QString number;
     QString grName;
@@ -84,6 +89,12 @@ QString deletePhone(int id, const ContactBook& book = {});
 // One row with the number of ucode columns of the current database's phone
 // table: 1 where agents keep books of their own, 0 where the book is shared.
 QString phoneOwnerColumn();
+// Read-backs of the contact changes: the row by Id holds the changed fields
+// (an edit) or is gone (a delete); an added contact is the newest row above
+// `newestIdBefore` with exactly its fields.
+ChangeRun::ReadBack phoneUpdateReadBack(int id, const ContactChanges& changes);
+ChangeRun::ReadBack phoneInsertReadBack(qint64 newestIdBefore, const Contact& contact);
+ChangeRun::ReadBack phoneDeleteReadBack(int id);
 QString groupList();
 QString insertGroup(const Escape& escape, const QString& name);
 QString deleteGroup(const Escape& escape, const QString& name);

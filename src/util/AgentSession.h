@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/SiteSecurity.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -12,6 +14,7 @@ struct AgentSession {
     QString MyPhone; // the handset's number as typed at sign-in
     QString MyUCode; // the agent's user code, from the phone side's accepted login answer
     QString MyName;  // the agent's name, from the same answer
+    SiteSecurity security; // the site's encryption choices, read at start
 
     // CurDir joined with the given relative parts, using the platform's separator.
     QString LocalPath(std::initializer_list<QString> parts = {}) const;

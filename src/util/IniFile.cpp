@@ -1,6 +1,5 @@
 #include "util/IniFile.h"
 
-#include "platform/FileAccess.h"
 #include "util/SingleLine.h"
 #include "util/TextCodec.h"
 
@@ -243,10 +242,8 @@ QString IniFile::toText() const {
 }
 
 bool IniFile::save(QString* error) const {
-    if (!TextFile::writeBytes(m_path, toBytes(), error))
-        return false;
-    FileAccess::restrictToOwner(m_path);
-    return true;
+    // It may hold a remembered password: owner-only from the first byte.
+    return TextFile::writeBytesOwnerOnly(m_path, toBytes(), error);
 }
 
 std::optional<QString> IniFile::find(const QString& section, const QString& key) const {

@@ -1,8 +1,11 @@
 #include "util/TextFile.h"
 
+#include "platform/FileAccess.h"
 #include "util/TextCodec.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -144,6 +147,49 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
     if (!file.commit()) {
         if (error)
             *error = fileError(kCannotWrite, path, file);
+        return false;
+    }
+    return true;
+}
+
+bool writeBytesOwnerOnly(const QString& path, const QByteArray& bytes, QString* error) {
+    const QFileInfo target(path);
+    QString reason;
+    QString temporary;
+    // A fresh name in the same folder (a rename never crosses a disk).
+    for (int attempt = 0; attempt < 16 && temporary.isEmpty(); ++attempt) {
+        const QString name = target.dir().filePath(
+            QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QString::number(QRandomGenerator::global()->generate(), 36)));
+        if (FileAccess::createOwnerOnly(name, &reason))
+            temporary = name;
+        else if (QFileInfo::exists(name))
+            continue;
+        else
+            break;
+    }
+    if (temporary.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1\n%2\n%3").arg(kCannotWrite, QDir::toNativeSeparators(path), reason);
+        return false;
+    }
+    QFile file(temporary);
+    // Every write checked and flushed before the rename, as writeBytes does.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly) &&
+                         file.write(bytes) == bytes.size() && file.flush();
+    if (!written) {
+        if (error)
+            *error = fileError(kCannotWrite, path, file);
+        file.close();
+        QFile::remove(temporary);
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError || !FileAccess::replaceFile(temporary, path, &reason)) {
+        if (error)
+            *error = file.error() != QFileDevice::NoError
+                         ? fileError(kCannotWrite, path, file)
+                         : QStringLiteral("%1\n%2\n%3").arg(kCannotWrite, QDir::toNativeSeparators(path), reason);
+        QFile::remove(temporary);
         return false;
     }
     return true;

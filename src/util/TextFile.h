@@ -29,5 +29,9 @@ std::optional<Content> read(const QString& path, QString* error = nullptr);
 bool write(const QString& path, const QString& text, Encoding encoding, QString* error = nullptr);
 // The same for bytes already encoded.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// The same for a file that only its owner may read (it holds a secret): the
+// temporary file is owner-only from its creation, so neither it nor the file
+// it becomes is ever open to others.
+bool writeBytesOwnerOnly(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace TextFile

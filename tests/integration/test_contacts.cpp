@@ -162,8 +162,30 @@ class TestContacts : public QObject {
         whenSettled([&] {
             ran = true;
             fill(m_editor.get());
-            if (m_editor->isVisible())
-                QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
+            if (!m_editor->commitState().waiting()) {
+                if (m_editor->isVisible())
+                    QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
+                return;
+            }
+            // A change sent by 확인 closes the editor once it is stored; 취소
+            // would take it back while it waits, so it is pressed only after
+            // the answer, for an editor still open.
+            auto* closer = new QTimer(this);
+            closer->setInterval(5);
+            connect(closer, &QTimer::timeout, this, [this, closer] {
+                if (m_editor->commitState().waiting())
+                    return;
+                closer->deleteLater();
+                closer->stop();
+                if (m_editor->isVisible())
+                    QTest::mouseClick(m_editor->bnCancel, Qt::LeftButton);
+            });
+            // It belongs to this opening only.
+            connect(m_editor.get(), &QDialog::finished, closer, [closer] {
+                closer->stop();
+                closer->deleteLater();
+            });
+            closer->start();
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(ran);

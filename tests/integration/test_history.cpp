@@ -706,8 +706,11 @@ private slots:
         QTest::addColumn<bool>("killSession"); // the session dies before the update
         QTest::addColumn<QString>("reason");   // the start of the box's text
         QTest::addColumn<QString>("retryMemo");
+        // Killed moments before 확인: the change meets the dead session, its
+        // outcome is read back, and it is found missing.
         QTest::newRow("session killed")
-            << u"연결 끊김 후 메모 '따옴표'"_s << true << u"데이터베이스 서버와의 연결이 끊어져"_s
+            << u"연결 끊김 후 메모 '따옴표'"_s << true
+            << u"데이터베이스 서버와의 연결이 끊어졌고, 다시 읽어 확인하니 저장되지 않았습니다."_s
             << u"연결 끊김 후 메모 '따옴표'"_s;
         QTest::newRow("too long for the column")
             << QString(70000, u'가') << false << u"내용이 너무 길어"_s << u"줄인 메모"_s;

@@ -4,6 +4,7 @@
 #include "SandboxEnv.h"
 
 #include "records/Connection.h"
+#include "records/DbErrorText.h"
 #include "records/RecordSet.h"
 #include "records/Statements.h"
 #include "support/PausedServer.h"
@@ -209,6 +210,65 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
         QCOMPARE(answers.last(), true);
         QCOMPARE(scalar(count), u"1"_s);
+        QVERIFY(m_db.execute(u"DELETE FROM grPhone WHERE grname='"_s + kGroup + u"';"_s));
+    }
+
+    // A record set that outlives its connection, whether its view waited in
+    // the queue or ran on the server: the connection stops the load as it
+    // goes (the rows before it stay), and the record set then fails every
+    // statement with "not connected" instead of reaching into freed memory.
+    void recordSetOutlivesItsConnection_data() {
+        QTest::addColumn<bool>("runningOnServer");
+        QTest::newRow("queued") << false;
+        QTest::newRow("running") << true;
+    }
+    void recordSetOutlivesItsConnection() {
+        QFETCH(bool, runningOnServer);
+        auto connection = std::make_unique<Connection>();
+        QVERIFY(connection->open(m_settings));
+        RecordSet rs(*connection);
+        QVERIFY(loaded(rs, u"SELECT 'before' AS t;"_s));
+        const QString marker = u"outlive%1"_s.arg(runningOnServer);
+        rs.setSql(slowView(marker, 3));
+        rs.load();
+        if (runningOnServer)
+            QTRY_COMPARE_WITH_TIMEOUT(running(marker), 1, 10000);
+        connection.reset();
+        QVERIFY(!rs.isLoading());
+        QCOMPARE(rs.text(0, 0), u"before"_s);
+        QVERIFY(!loaded(rs, u"SELECT 1;"_s));
+        QCOMPARE(rs.lastError(), DbErrorText::notConnected());
+        QVERIFY(!rs.open());
+        QTRY_COMPARE_WITH_TIMEOUT(running(marker), 0, 10000);
+    }
+
+    // A change asked for while a view runs on the server goes first: the view
+    // is ended there, the change is answered, and the view runs again after
+    // it, the record set loading all along. A change still in the queue can
+    // be taken back; it is then never sent and never answered.
+    void changeGoesBeforeARunningView() {
+        const QString count = u"SELECT COUNT(*) FROM grPhone WHERE grname='"_s + kGroup + u"';"_s;
+        RecordSet view(m_c1);
+        QStringList answers;
+        connect(&view, &RecordSet::completed, this, [&](bool ok) { answers << (ok ? u"view"_s : view.lastError()); });
+        view.setSql(slowView(u"yield"_s, 2));
+        view.load();
+        QTRY_COMPARE_WITH_TIMEOUT(running(u"yield"_s), 1, 10000);
+        const QString group = kGroup;
+        const quint64 taken = m_c1.change(
+            [group](const Connection::Escape& escape) { return Statements::insertGroup(escape, group + u'2'); },
+            this, [&](bool) { answers << u"taken back, yet answered"_s; });
+        m_c1.change([group](const Connection::Escape& escape) { return Statements::insertGroup(escape, group); },
+                    this, [&](bool ok) { answers << (ok ? u"insert"_s : m_c1.lastError()); });
+        QVERIFY(m_c1.withdrawChange(taken));
+        QVERIFY(m_c1.changesPending());
+        QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList{u"insert"_s}, 10000);
+        QVERIFY(view.isLoading());
+        QVERIFY(!m_c1.changesPending());
+        QCOMPARE(scalar(count), u"1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, (QStringList{u"insert"_s, u"view"_s}), 15000);
+        QCOMPARE(view.rowCount(), 1);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM grPhone WHERE grname='"_s + kGroup + u"2';"_s), u"0"_s);
         QVERIFY(m_db.execute(u"DELETE FROM grPhone WHERE grname='"_s + kGroup + u"';"_s));
     }
 

@@ -27,6 +27,8 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     // Connections accepted so far.
     int accepted() const { return m_accepted; }
+    // Every byte the clients sent through the relay, in order.
+    QByteArray fromClients() const { return m_fromClients; }
 
     // The server is gone: open connections drop and new ones are refused.
     void cut() {
@@ -40,6 +42,14 @@ public:
                 socket->abort();
         }
         m_sockets.clear();
+    }
+    // The next bytes from a client that hold `marker` end that client's
+    // connection: passed on to the server first when `deliver` (the server
+    // does the statement; its answer is lost), or dropped with it (the server
+    // never sees it). Either way the client only sees its connection lost.
+    void loseAnswerTo(const QByteArray& marker, bool deliver) {
+        m_marker = marker;
+        m_deliver = deliver;
     }
     // Listens again on the same port after cut().
     bool restart() { return m_server.listen(QHostAddress::LocalHost, static_cast<quint16>(m_port)); }
@@ -55,12 +65,26 @@ private:
             auto* upstream = new QTcpSocket(client);
             m_sockets.append(upstream);
             // Bytes that arrive before the upstream connection is up wait in the client socket.
-            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] {
-                upstream->write(client->readAll());
+            QObject::connect(upstream, &QTcpSocket::connected, client, [this, client, upstream] {
+                upstream->write(take(client));
             });
-            QObject::connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] {
-                if (upstream->state() == QAbstractSocket::ConnectedState)
-                    upstream->write(client->readAll());
+            QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
+                if (upstream->state() != QAbstractSocket::ConnectedState)
+                    return;
+                const QByteArray bytes = take(client);
+                if (m_marker.isEmpty() || !bytes.contains(m_marker)) {
+                    upstream->write(bytes);
+                    return;
+                }
+                m_marker.clear();
+                // The server's side stays open until it has the statement, so
+                // it runs it; nothing it answers reaches the client any more.
+                if (m_deliver)
+                    upstream->write(bytes);
+                upstream->disconnect(client);
+                client->disconnect(upstream);
+                client->abort();
+                QObject::connect(upstream, &QTcpSocket::readyRead, upstream, [upstream] { upstream->readAll(); });
             });
             QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] {
                 client->write(upstream->readAll());
@@ -72,10 +96,19 @@ private:
         }
     }
 
+    QByteArray take(QTcpSocket* client) {
+        const QByteArray bytes = client->readAll();
+        m_fromClients += bytes;
+        return bytes;
+    }
+
     QTcpServer m_server;
+    QByteArray m_fromClients;
     int m_target;
     bool m_silent;
     int m_port = 0;
     int m_accepted = 0;
+    QByteArray m_marker;
+    bool m_deliver = false;
     QList<QPointer<QTcpSocket>> m_sockets;
 };

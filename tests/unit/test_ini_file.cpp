@@ -1,10 +1,17 @@
+#include "platform/FileAccess.h"
 #include "util/IniFile.h"
+#include "util/SiteSecurity.h"
 #include "util/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -193,6 +200,70 @@ private slots:
         QCOMPARE(ini.readBool(QStringLiteral("login"), QStringLiteral("save"), false), true);
         QCOMPARE(ini.readBool(QStringLiteral("b"), QStringLiteral("save"), true), false);
     }
+
+    // The section [security]: absent means nothing changes; a relative CA
+    // file is taken from the working folder.
+    void securitySection_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("dbTls");
+        QTest::addColumn<QString>("dbCa");
+        QTest::addColumn<bool>("linkTls");
+        QTest::addColumn<QString>("linkCa");
+        QTest::newRow("no section") << "[login]\nsave=1\n" << false << "" << false << "";
+        QTest::newRow("both on, CAs relative and absolute")
+            << "[Security]\ndb_tls=1\ndb_ca=certs\\ca.pem\nlink_tls=1\nlink_ca=/etc/q/relay.pem\n" << true
+            << "/work/site/certs/ca.pem" << true << "/etc/q/relay.pem";
+        QTest::newRow("turned off, CA kept") << "[security]\ndb_tls=0\ndb_ca=ca.pem\n" << false
+                                             << "/work/site/ca.pem" << false << "";
+        QTest::newRow("not a number") << "[security]\ndb_tls=yes\nlink_tls= \n" << false << "" << false << "";
+    }
+    void securitySection() {
+        QFETCH(QString, text);
+        QFETCH(bool, dbTls);
+        QFETCH(QString, dbCa);
+        QFETCH(bool, linkTls);
+        QFETCH(QString, linkCa);
+        IniFile ini(QStringLiteral("/nonexistent/q.ini"));
+        ini.fromText(text);
+        const SiteSecurity s = SiteSecurity::read(ini, QStringLiteral("/work/site"));
+        QCOMPARE(s.dbTls, dbTls);
+        QCOMPARE(s.dbCaFile, dbCa);
+        QCOMPARE(s.linkTls, linkTls);
+        QCOMPARE(s.linkCaFile, linkCa);
+    }
+
+#ifdef Q_OS_UNIX
+    // The settings file may hold a password: whatever the umask, it is
+    // owner-only from its first byte, a new file and one that was open to all
+    // alike, and no temporary file is left behind.
+    void ownerOnlyFromCreation() {
+        const mode_t saved = ::umask(0);
+        QTemporaryDir dir;
+        const QString born = dir.filePath(QStringLiteral("born"));
+        QVERIFY(FileAccess::createOwnerOnly(born));
+        QVERIFY(!FileAccess::createOwnerOnly(born)); // never an existing file
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        const QFile::Permissions permissions = QFile::permissions(born);
+        const QString path = dir.filePath(QStringLiteral("quorvel.ini"));
+        IniFile fresh(path);
+        fresh.writeString(QStringLiteral("login"), QStringLiteral("password"), QStringLiteral("demo1234"));
+        const bool savedFresh = fresh.save();
+        const QFile::Permissions freshPermissions = QFile::permissions(path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup);
+        IniFile open(path);
+        open.writeString(QStringLiteral("login"), QStringLiteral("user"), QStringLiteral("demo01"));
+        const bool savedOpen = open.save();
+        ::umask(saved);
+        QCOMPARE(permissions, ownerOnly);
+        QVERIFY(savedFresh && savedOpen);
+        QCOMPARE(freshPermissions, ownerOnly);
+        QCOMPARE(QFile::permissions(path), ownerOnly);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("born"), QStringLiteral("quorvel.ini")}));
+        QCOMPARE(IniFile(path).readString(QStringLiteral("login"), QStringLiteral("password")),
+                 QStringLiteral("demo1234"));
+    }
+#endif
 };
 
 QTEST_APPLESS_MAIN(TestIniFile)

@@ -4,7 +4,11 @@
 #include "platform/Clock.h"
 #include "util/Develop.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -32,12 +36,39 @@ bool PhoneSim::listen(quint16 port) {
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+bool PhoneSim::useTls(const QString& certificateFile, const QString& keyFile) {
+    QFile certFile(certificateFile);
+    QFile keyData(keyFile);
+    const QList<QSslCertificate> chain = certFile.open(QIODevice::ReadOnly)
+                                             ? QSslCertificate::fromData(certFile.readAll(), QSsl::Pem)
+                                             : QList<QSslCertificate>();
+    const QSslKey key = keyData.open(QIODevice::ReadOnly) ? QSslKey(keyData.readAll(), QSsl::Rsa, QSsl::Pem)
+                                                          : QSslKey();
+    if (chain.isEmpty() || key.isNull()) {
+        m_tlsError = QStringLiteral("cannot read the certificate %1 or the RSA key %2").arg(certificateFile, keyFile);
+        return false;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificateChain(chain);
+    config.setPrivateKey(key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone); // consoles show no certificate
+    delete m_server;
+    m_server = new QWebSocketServer(QStringLiteral("phone-sim"), QWebSocketServer::SecureMode, this);
+    m_server->setSslConfiguration(config);
+    connect(m_server, &QWebSocketServer::newConnection, this, &PhoneSim::onNewConnection);
+    return true;
+}
+
+bool PhoneSim::tls() const {
+    return m_server->secureMode() == QWebSocketServer::SecureMode;
+}
+
 quint16 PhoneSim::port() const {
     return m_server->serverPort();
 }
 
 QString PhoneSim::errorString() const {
-    return m_server->errorString();
+    return m_tlsError.isEmpty() ? m_server->errorString() : m_tlsError;
 }
 
 bool PhoneSim::openDatabase(const QString& host, int port) {

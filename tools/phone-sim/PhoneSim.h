@@ -60,6 +60,11 @@ public:
     // Listens on 127.0.0.1 at port (0 picks a free one). False when the port
     // cannot be taken; errorString() says why.
     bool listen(quint16 port = 0);
+    // Serves wss:// instead of ws:// with the certificate and private key of
+    // the given PEM files; to be called before listen(). False (and
+    // errorString() says why) when they cannot be read.
+    bool useTls(const QString& certificateFile, const QString& keyFile);
+    bool tls() const;
     quint16 port() const;
     QString errorString() const;
 
@@ -135,6 +140,7 @@ private:
 
     Options m_options;
     QWebSocketServer* m_server;
+    QString m_tlsError;
     QList<QWebSocket*> m_clients;
     QStringList m_received;
     QList<int> m_closeCodes;

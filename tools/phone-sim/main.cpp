@@ -1,13 +1,16 @@
 // phone-sim: the phone side of the link for the demo and for tests.
 //   phone-sim [--port N] [--ucode X] [--name Y] [--phone-login 0|1]
 //             [--db-host H] [--db-port N] [--connect-delay MS]
-//             [--script FILE|-] [--window]
+//             [--script FILE|-] [--window] [--tls-cert PEM --tls-key PEM] [--db-ca PEM]
 // Headless by default: prints every text it receives and sends, and runs the
 // commands of --script (a file, or "-" for standard input; see SimScript.h).
-// --window shows a small window of buttons instead. Runs until SIGTERM, SIGINT,
+// --window shows a small window of buttons instead. --tls-cert and --tls-key
+// serve wss:// with that certificate (chain) and RSA key; --db-ca reaches the
+// company database over TLS, verified against that CA. Runs until SIGTERM, SIGINT,
 // the window's close or the script's "quit".
 #include "PhoneSim.h"
 #include "PhoneSimWindow.h"
+#include "records/Connection.h"
 #include "SimConsole.h"
 #include "SimScript.h"
 
@@ -75,8 +78,17 @@ int main(int argc, char* argv[]) {
         QStringLiteral("FILE"));
     const QCommandLineOption windowOption(QStringLiteral("window"),
                                           QStringLiteral("Show the window of buttons."));
+    const QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
+                                           QStringLiteral("Serve wss:// with this certificate (PEM)."),
+                                           QStringLiteral("PEM"));
+    const QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
+                                          QStringLiteral("The private key of --tls-cert (PEM, RSA)."),
+                                          QStringLiteral("PEM"));
+    const QCommandLineOption dbCaOption(QStringLiteral("db-ca"),
+                                        QStringLiteral("Reach the company database over TLS, verified against this CA."),
+                                        QStringLiteral("PEM"));
     parser.addOptions({portOption, ucodeOption, nameOption, phoneLoginOption, dbHostOption, dbPortOption,
-                       delayOption, scriptOption, windowOption});
+                       delayOption, scriptOption, windowOption, tlsCertOption, tlsKeyOption, dbCaOption});
     parser.process(*app);
 
     bool portOk = false;
@@ -108,11 +120,21 @@ int main(int argc, char* argv[]) {
     QObject::connect(&sim, &PhoneSim::textSent,
                      [](const QString& text) { out() << "-> " << text << Qt::endl; });
     QObject::connect(&sim, &PhoneSim::note, [](const QString& text) { out() << "** " << text << Qt::endl; });
+    if (parser.isSet(tlsCertOption) != parser.isSet(tlsKeyOption)) {
+        QTextStream(stderr) << "phone-sim: --tls-cert and --tls-key go together\n";
+        return 2;
+    }
+    if (parser.isSet(tlsCertOption) && !sim.useTls(parser.value(tlsCertOption), parser.value(tlsKeyOption))) {
+        QTextStream(stderr) << "phone-sim: " << sim.errorString() << '\n';
+        return 2;
+    }
     if (!sim.listen(static_cast<quint16>(port))) {
         QTextStream(stderr) << "phone-sim: cannot listen on 127.0.0.1:" << port << ": " << sim.errorString()
                             << '\n';
         return 1;
     }
+    if (parser.isSet(dbCaOption))
+        Connection::setSiteTls({true, parser.value(dbCaOption)});
     if (dbPort != 0 && sim.openDatabase(parser.value(dbHostOption), static_cast<int>(dbPort)))
         out() << "phone-sim: company database " << parser.value(dbHostOption) << ':' << dbPort << Qt::endl;
 
@@ -128,6 +150,8 @@ int main(int argc, char* argv[]) {
     }
 
     out() << "phone-sim listening on 127.0.0.1:" << sim.port() << Qt::endl;
+    if (sim.tls())
+        out() << "phone-sim: wss:// (TLS)" << Qt::endl;
 
     if (parser.isSet(scriptOption)) {
         const QString file = parser.value(scriptOption);
