@@ -4,26 +4,39 @@
 #include "records/PastStatements.h"
 #include "records/RecordSet.h"
 
+#include <QLabel>
+#include <QVBoxLayout>
+#ifdef QUORVEL_CHART_AS_TABLE
+#include <QHeaderView>
+#include <QTableWidget>
+#else
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
 #include <QStackedBarSeries>
 #include <QValueAxis>
-#include <QVBoxLayout>
+#endif
 
 #include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
 
+#ifdef QUORVEL_CHART_AS_TABLE
+// Without Qt Charts the same hours are a table: a row per hour, a column per
+// result button (and 기타), then the talk time in minutes.
+struct TfmTodayChart::Chart {
+    QTableWidget* table = nullptr;
+};
+#else
 struct TfmTodayChart::Chart {
     QChart* chart = nullptr;
     QChartView* view = nullptr;
 };
+#endif
 
 TfmTodayChart::TfmTodayChart(LookupConnection& lookups, QWidget* parent)
     : QDialog(parent), m_chart(std::make_unique<Chart>()), m_lookups(lookups),
@@ -35,12 +48,20 @@ TfmTodayChart::TfmTodayChart(LookupConnection& lookups, QWidget* parent)
     resize(760, 480);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+#ifdef QUORVEL_CHART_AS_TABLE
+    m_chart->table = new QTableWidget(this);
+    m_chart->table->setObjectName(u"cvToday"_s);
+    m_chart->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_chart->table->verticalHeader()->setVisible(false);
+    layout->addWidget(m_chart->table, 1);
+#else
     m_chart->chart = new QChart;
     m_chart->chart->legend()->setAlignment(Qt::AlignBottom);
     m_chart->view = new QChartView(m_chart->chart, this);
     m_chart->view->setObjectName(u"cvToday"_s);
     m_chart->view->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(m_chart->view, 1);
+#endif
     m_totals = new QLabel(this);
     m_totals->setObjectName(u"lbTodayTotals"_s);
     m_totals->setTextFormat(Qt::PlainText);
@@ -92,6 +113,45 @@ std::vector<PastText::TallyRow> TfmTodayChart::perResult(const std::vector<HourR
     return out;
 }
 
+#ifdef QUORVEL_CHART_AS_TABLE
+void TfmTodayChart::draw() {
+    QTableWidget* table = m_chart->table;
+    m_totals->setText(PastText::tallyLine(perResult(m_rows), m_captions));
+    table->clear();
+    table->setRowCount(0);
+    if (m_rows.empty()) {
+        table->setColumnCount(1);
+        table->setHorizontalHeaderLabels({u"오늘 통화가 없습니다"_s});
+        return;
+    }
+    const int buttons = static_cast<int>(m_captions.size());
+    QStringList headers{u"시간"_s};
+    for (int b = 0; b < buttons; ++b)
+        headers << (m_captions.at(b).isEmpty() ? u"결과 %1"_s.arg(b + 1) : m_captions.at(b));
+    headers << u"기타"_s << u"통화 시간(분)"_s;
+    table->setColumnCount(static_cast<int>(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    std::map<int, std::vector<qint64>> byHour; // calls per button, 기타, then seconds
+    for (const HourRow& row : m_rows) {
+        std::vector<qint64>& cells = byHour[row.hour];
+        cells.resize(static_cast<std::size_t>(buttons + 2), 0);
+        const int b = row.result >= 1 && row.result <= buttons ? row.result - 1 : buttons;
+        cells[static_cast<std::size_t>(b)] += row.calls;
+        cells[static_cast<std::size_t>(buttons + 1)] += row.seconds;
+    }
+    table->setRowCount(static_cast<int>(byHour.size()));
+    int r = 0;
+    for (const auto& [hour, cells] : byHour) {
+        table->setItem(r, 0, new QTableWidgetItem(u"%1시"_s.arg(hour)));
+        for (int b = 0; b <= buttons; ++b)
+            table->setItem(r, b + 1, new QTableWidgetItem(QString::number(cells[static_cast<std::size_t>(b)])));
+        const double minutes = static_cast<double>(cells[static_cast<std::size_t>(buttons + 1)]) / 60.0;
+        table->setItem(r, buttons + 2, new QTableWidgetItem(QString::number(minutes, 'f', 1)));
+        ++r;
+    }
+    table->resizeColumnsToContents();
+}
+#else
 void TfmTodayChart::draw() {
     QChart* chart = m_chart->chart;
     chart->removeAllSeries();
@@ -176,3 +236,4 @@ void TfmTodayChart::draw() {
     chart->addAxis(minuteAxis, Qt::AlignRight);
     talk->attachAxis(minuteAxis);
 }
+#endif
