@@ -13,6 +13,17 @@
 #include <sys/stat.h>
 #endif
 
+namespace {
+// The working folder and an absolute CA file as each system writes them.
+#ifdef Q_OS_WIN
+QString site() { return QStringLiteral("C:/work/site"); }
+QString absoluteCa() { return QStringLiteral("D:/q/relay.pem"); }
+#else
+QString site() { return QStringLiteral("/work/site"); }
+QString absoluteCa() { return QStringLiteral("/etc/q/relay.pem"); }
+#endif
+} // namespace
+
 class TestIniFile : public QObject {
     Q_OBJECT
 
@@ -211,10 +222,11 @@ private slots:
         QTest::addColumn<QString>("linkCa");
         QTest::newRow("no section") << "[login]\nsave=1\n" << false << "" << false << "";
         QTest::newRow("both on, CAs relative and absolute")
-            << "[Security]\ndb_tls=1\ndb_ca=certs\\ca.pem\nlink_tls=1\nlink_ca=/etc/q/relay.pem\n" << true
-            << "/work/site/certs/ca.pem" << true << "/etc/q/relay.pem";
+            << QStringLiteral("[Security]\ndb_tls=1\ndb_ca=certs\\ca.pem\nlink_tls=1\nlink_ca=") + absoluteCa() +
+                   QStringLiteral("\n")
+            << true << site() + QStringLiteral("/certs/ca.pem") << true << absoluteCa();
         QTest::newRow("turned off, CA kept") << "[security]\ndb_tls=0\ndb_ca=ca.pem\n" << false
-                                             << "/work/site/ca.pem" << false << "";
+                                             << site() + QStringLiteral("/ca.pem") << false << "";
         QTest::newRow("not a number") << "[security]\ndb_tls=yes\nlink_tls= \n" << false << "" << false << "";
     }
     void securitySection() {
@@ -225,7 +237,7 @@ private slots:
         QFETCH(QString, linkCa);
         IniFile ini(QStringLiteral("/nonexistent/q.ini"));
         ini.fromText(text);
-        const SiteSecurity s = SiteSecurity::read(ini, QStringLiteral("/work/site"));
+        const SiteSecurity s = SiteSecurity::read(ini, site());
         QCOMPARE(s.dbTls, dbTls);
         QCOMPARE(s.dbCaFile, dbCa);
         QCOMPARE(s.linkTls, linkTls);
