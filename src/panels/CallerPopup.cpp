@@ -101,6 +101,7 @@ CallerPopup::CallerPopup(LookupConnection& lookups, const QString& ucode, const 
 }
 
 CallerPopup::~CallerPopup() {
+    emit going();
     watchKeys(false);
 }
 

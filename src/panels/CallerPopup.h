@@ -55,6 +55,9 @@ signals:
     void fillAsked(const QString& number, const QString& name, const QString& group);
     // An answer changed what the window holds (and so its height).
     void contentChanged();
+    // The window is being destroyed; sent while it is still a CallerPopup, so
+    // guards to it can be compared safely (unlike QObject::destroyed).
+    void going();
 
 protected:
     void changeEvent(QEvent* event) override;

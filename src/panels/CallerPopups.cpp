@@ -31,7 +31,9 @@ CallerPopups::CallerPopups(LookupConnection& lookups, QWidget* window, QObject* 
 }
 
 CallerPopups::~CallerPopups() {
-    for (const QPointer<CallerPopup>& popup : m_popups)
+    // Taken out first: each window, as it goes, drops itself from m_popups.
+    const QList<QPointer<CallerPopup>> popups = std::exchange(m_popups, {});
+    for (const QPointer<CallerPopup>& popup : popups)
         delete popup.data();
 }
 
@@ -111,8 +113,8 @@ void CallerPopups::add(bool message, const QString& number, const QString& text)
     connect(popup, &CallerPopup::historyAsked, this, &CallerPopups::historyAsked);
     connect(popup, &CallerPopup::fillAsked, this, &CallerPopups::fillAsked);
     connect(popup, &CallerPopup::contentChanged, this, &CallerPopups::place);
-    // A widget tells it is going before its guards are cleared: drop it by its address.
-    connect(popup, &QObject::destroyed, this, [this, popup] {
+    // A window tells it is going before its guards are cleared: drop it by its address.
+    connect(popup, &CallerPopup::going, this, [this, popup] {
         m_popups.removeIf([popup](const QPointer<CallerPopup>& p) { return p.isNull() || p.data() == popup; });
         if (m_popups.isEmpty())
             m_hidden = 0;
