@@ -155,8 +155,11 @@ void TfmTodayChart::draw() {
 void TfmTodayChart::draw() {
     QChart* chart = m_chart->chart;
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // The chart deletes its series but only lets go of its axes.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     m_totals->setText(PastText::tallyLine(perResult(m_rows), m_captions));
     if (m_rows.empty()) {
         chart->setTitle(u"오늘 통화가 없습니다"_s);
