@@ -70,7 +70,7 @@ SimAgent::SimAgent(const AgentSetup& setup, LoadStats& stats, PhoneSide& phone)
     : m_setup(setup), m_stats(stats), m_phone(phone), m_called(m_c1), m_ring(m_c1), m_sms(m_c1), m_temp(m_c1),
       m_phoneList(m_c1), m_groups(m_c1), m_bookCheck(m_c1), m_past(setup.lookupConnection ? m_c2 : m_c1),
       m_history(setup.lookupConnection ? m_c2 : m_c1), m_tally(setup.lookupConnection ? m_c2 : m_c1),
-      m_screen(u"G%1"_s.arg(setup.index, 4, 10, QLatin1Char('0')), QDate::currentDate()), m_rng(setup.seed) {
+      m_screen(u"G%1"_s.arg(setup.account, 4, 10, QLatin1Char('0')), QDate::currentDate()), m_rng(setup.seed) {
     connect(&m_lookup, &DirectoryLookup::answered, this, [this](const DirectoryAnswer& answer) {
         // The address comes from the run's server list, not from the directory
         // row, so that one directory serves every layout of servers.
@@ -110,7 +110,7 @@ void SimAgent::start(int delayMs, qint64 stopAt) {
 
 void SimAgent::signIn() {
     m_lookupStarted = m_stats.preciseMs();
-    const QString number = u"%1"_s.arg(m_setup.index, 4, 10, QLatin1Char('0'));
+    const QString number = u"%1"_s.arg(m_setup.account, 4, 10, QLatin1Char('0'));
     m_lookup.start(u"agent"_s + number, u"pw"_s + number, u"0109000"_s + number);
 }
 
