@@ -167,6 +167,20 @@ int main(int argc, char** argv) {
         });
     });
 
+    // The driver's own lateness: every latency above includes the time its one
+    // event loop took to notice the answer, so that time is measured too.
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    double probeDue = 0;
+    constexpr int kProbeMs = 10;
+    QObject::connect(&probe, &QTimer::timeout, &app, [&] {
+        const double at = stats.preciseMs();
+        if (probeDue > 0 && stats.now() < stopAt)
+            stats.succeeded(u"(driver) its event loop, lateness"_s, std::max(0.0, at - probeDue));
+        probeDue = at + kProbeMs;
+    });
+    probe.start(kProbeMs);
+
     // The run ends when every agent has finished its last action, or a minute
     // after the end at the latest.
     QTimer poll;
