@@ -79,6 +79,12 @@ SimAgent::SimAgent(const AgentSetup& setup, LoadStats& stats, PhoneSide& phone)
     });
 }
 
+QString SimAgent::agentTag() const {
+    // The user code, and which console when two share it, so that every row
+    // the run writes has a name of its own.
+    return m_setup.account == m_setup.index ? m_screen.ucode : u"%1-%2"_s.arg(m_screen.ucode).arg(m_setup.index);
+}
+
 double SimAgent::draw(double mean) {
     std::exponential_distribution<double> d(1.0 / mean);
     return d(m_rng);
@@ -257,7 +263,7 @@ void SimAgent::call() {
             "VALUES (%1, '%2', '%3', %4, %5, %6, %7, %8)"_s.arg(
                 quoted(relay, m_screen.ucode), at.date().toString(Qt::ISODate), at.time().toString(u"HH:mm:ss"_s),
                 quoted(relay, number), QString::number(seconds(m_rng)),
-                quoted(relay, u"%1_%2_%3.wav"_s.arg(m_setup.runTag, m_screen.ucode).arg(++m_calls)),
+                quoted(relay, u"%1_%2_%3.wav"_s.arg(m_setup.runTag, agentTag()).arg(++m_calls)),
                 QString::number(result(m_rng)), quoted(relay, note));
         const double started = m_stats.preciseMs();
         relay.run(sql, this, [this, &relay, started](bool ok) {
@@ -414,7 +420,7 @@ void SimAgent::bookListed() {
         contact.name = u"신규 고객"_s;
         contact.grName = u"신규상담"_s;
         contact.address = u"서울 중구 세종대로 110"_s;
-        contact.note = u"%1_%2_%3"_s.arg(m_setup.runTag, m_screen.ucode).arg(m_bookInserts + m_bookInsertsFailed);
+        contact.note = u"%1_%2_%3"_s.arg(m_setup.runTag, agentTag()).arg(m_bookInserts + m_bookInsertsFailed);
         change(Statements::insertPhone(escape(), contact, ConsoleStatements::book(escape(), m_screen)),
                u"insert contact"_s, [this](bool added) {
                    ++(added ? m_bookInserts : m_bookInsertsFailed);

@@ -105,6 +105,7 @@ private:
     void change(const QString& sql, const QString& kind, Then then);
     void booked(const QString& kind, double startedAt, bool ok, const QString& error);
     double draw(double mean);
+    QString agentTag() const;
     int percent();
     QString customerNumber();
     Statements::Escape escape() const { return Statements::escaperFor(m_c1); }
