@@ -232,6 +232,8 @@ private slots:
         QTest::mouseClick(m_main->topBar().lbTally, Qt::LeftButton);
         TfmTodayChart* chart = m_main->todayChart();
         QVERIFY(chart);
+        // Until the day is read no count stands there to be taken for it.
+        QCOMPARE(chart->totalsLabel()->text(), u"오늘의 통화를 불러오는 중…"_s);
         QTRY_VERIFY(chart->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(chart->totalsLabel()->text(), m_main->topBar().lbTally->text(), 10000);
         qint64 calls = 0;
