@@ -88,13 +88,16 @@ int main(int argc, char** argv) {
                                        u"the past lines, histories and tallies on the records connection "
                                        "(by default on a second connection per agent, as the console runs them)"_s);
     const QCommandLineOption seedOpt(u"seed"_s, u"seed of the think times and choices"_s, u"N"_s, u"20"_s);
+    const QCommandLineOption accountsOpt(u"accounts"_s,
+                                         u"seeded sign-ins; agent i works as 1 + (i - 1) mod N (default: one each)"_s,
+                                         u"N"_s, u"0"_s);
     const QCommandLineOption rampOpt(u"ramp"_s, u"seconds over which the agents sign in"_s, u"S"_s, u"10"_s);
     const QCommandLineOption pidOpt(u"server-pid"_s, u"server processes to measure (comma-separated)"_s, u"PIDS"_s);
     const QCommandLineOption tagOpt(u"run-tag"_s, u"marks the rows this run writes"_s, u"TAG"_s, u"ld"_s);
     const QCommandLineOption relayOpt(u"phone-connections"_s, u"connections of the phone side"_s, u"K"_s, u"0"_s);
     const QCommandLineOption timelineOpt(u"timeline"_s, u"print statements per second in windows of this many s"_s,
                                          u"S"_s, u"0"_s);
-    parser.addOptions({agentsOpt, secondsOpt, serversOpt, spreadOpt, thinkOpt, bookOpt, warmupOpt, lookupOpt, seedOpt,
+    parser.addOptions({accountsOpt, agentsOpt, secondsOpt, serversOpt, spreadOpt, thinkOpt, bookOpt, warmupOpt, lookupOpt, seedOpt,
                        rampOpt, pidOpt, tagOpt, relayOpt, timelineOpt});
     parser.process(app);
     if (!parser.isSet(serversOpt)) {
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int agents = parser.value(agentsOpt).toInt();
+    const int accounts = parser.value(accountsOpt).toInt();
     const double seconds = parser.value(secondsOpt).toDouble();
     const int rampMs = static_cast<int>(parser.value(rampOpt).toDouble() * 1000);
     const qint64 warmupMs = static_cast<qint64>(parser.value(warmupOpt).toDouble() * 1000);
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= agents; ++i) {
         AgentSetup setup;
         setup.index = i;
+        setup.account = accounts > 0 ? 1 + (i - 1) % accounts : i;
         setup.servers = lists.at((i - 1) % lists.size());
         setup.seed = parser.value(seedOpt).toUInt() * 100003u + static_cast<quint32>(i);
         setup.thinkMeanMs = parser.value(thinkOpt).toDouble();
@@ -161,6 +166,20 @@ int main(int argc, char** argv) {
             }
         });
     });
+
+    // The driver's own lateness: every latency above includes the time its one
+    // event loop took to notice the answer, so that time is measured too.
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    double probeDue = 0;
+    constexpr int kProbeMs = 10;
+    QObject::connect(&probe, &QTimer::timeout, &app, [&] {
+        const double at = stats.preciseMs();
+        if (probeDue > 0 && stats.now() < stopAt)
+            stats.succeeded(u"(driver) its event loop, lateness"_s, std::max(0.0, at - probeDue));
+        probeDue = at + kProbeMs;
+    });
+    probe.start(kProbeMs);
 
     // The run ends when every agent has finished its last action, or a minute
     // after the end at the latest.

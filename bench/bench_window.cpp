@@ -41,6 +41,7 @@
 #include "support/TestPlatform.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -70,13 +70,19 @@ SimAgent::SimAgent(const AgentSetup& setup, LoadStats& stats, PhoneSide& phone)
     : m_setup(setup), m_stats(stats), m_phone(phone), m_called(m_c1), m_ring(m_c1), m_sms(m_c1), m_temp(m_c1),
       m_phoneList(m_c1), m_groups(m_c1), m_bookCheck(m_c1), m_past(setup.lookupConnection ? m_c2 : m_c1),
       m_history(setup.lookupConnection ? m_c2 : m_c1), m_tally(setup.lookupConnection ? m_c2 : m_c1),
-      m_screen(u"G%1"_s.arg(setup.index, 4, 10, QLatin1Char('0')), QDate::currentDate()), m_rng(setup.seed) {
+      m_screen(u"G%1"_s.arg(setup.account, 4, 10, QLatin1Char('0')), QDate::currentDate()), m_rng(setup.seed) {
     connect(&m_lookup, &DirectoryLookup::answered, this, [this](const DirectoryAnswer& answer) {
         // The address comes from the run's server list, not from the directory
         // row, so that one directory serves every layout of servers.
         booked(u"sign-in lookup"_s, m_lookupStarted, answer.outcome == DirectoryAnswer::Found, answer.shownText);
         connectDb();
     });
+}
+
+QString SimAgent::agentTag() const {
+    // The user code, and which console when two share it, so that every row
+    // the run writes has a name of its own.
+    return m_setup.account == m_setup.index ? m_screen.ucode : u"%1-%2"_s.arg(m_screen.ucode).arg(m_setup.index);
 }
 
 double SimAgent::draw(double mean) {
@@ -110,7 +116,7 @@ void SimAgent::start(int delayMs, qint64 stopAt) {
 
 void SimAgent::signIn() {
     m_lookupStarted = m_stats.preciseMs();
-    const QString number = u"%1"_s.arg(m_setup.index, 4, 10, QLatin1Char('0'));
+    const QString number = u"%1"_s.arg(m_setup.account, 4, 10, QLatin1Char('0'));
     m_lookup.start(u"agent"_s + number, u"pw"_s + number, u"0109000"_s + number);
 }
 
@@ -257,7 +263,7 @@ void SimAgent::call() {
             "VALUES (%1, '%2', '%3', %4, %5, %6, %7, %8)"_s.arg(
                 quoted(relay, m_screen.ucode), at.date().toString(Qt::ISODate), at.time().toString(u"HH:mm:ss"_s),
                 quoted(relay, number), QString::number(seconds(m_rng)),
-                quoted(relay, u"%1_%2_%3.wav"_s.arg(m_setup.runTag, m_screen.ucode).arg(++m_calls)),
+                quoted(relay, u"%1_%2_%3.wav"_s.arg(m_setup.runTag, agentTag()).arg(++m_calls)),
                 QString::number(result(m_rng)), quoted(relay, note));
         const double started = m_stats.preciseMs();
         relay.run(sql, this, [this, &relay, started](bool ok) {
@@ -414,7 +420,7 @@ void SimAgent::bookListed() {
         contact.name = u"신규 고객"_s;
         contact.grName = u"신규상담"_s;
         contact.address = u"서울 중구 세종대로 110"_s;
-        contact.note = u"%1_%2_%3"_s.arg(m_setup.runTag, m_screen.ucode).arg(m_bookInserts + m_bookInsertsFailed);
+        contact.note = u"%1_%2_%3"_s.arg(m_setup.runTag, agentTag()).arg(m_bookInserts + m_bookInsertsFailed);
         change(Statements::insertPhone(escape(), contact, ConsoleStatements::book(escape(), m_screen)),
                u"insert contact"_s, [this](bool added) {
                    ++(added ? m_bookInserts : m_bookInsertsFailed);

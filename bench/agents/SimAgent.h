@@ -18,6 +18,9 @@ class LoadStats;
 // What a simulated agent is and does.
 struct AgentSetup {
     int index = 0; // 1-based
+    // The seeded sign-in (agentNNNN) and user code (GNNNN) the agent works as;
+    // past the seeded agents, one is shared by two consoles of equal data.
+    int account = 0;
     QString servers; // the company server as the directory would give it (a list for a cluster)
     quint32 seed = 1;
     double thinkMeanMs = 3000;   // between two actions, drawn from an exponential distribution
@@ -102,6 +105,7 @@ private:
     void change(const QString& sql, const QString& kind, Then then);
     void booked(const QString& kind, double startedAt, bool ok, const QString& error);
     double draw(double mean);
+    QString agentTag() const;
     int percent();
     QString customerNumber();
     Statements::Escape escape() const { return Statements::escaperFor(m_c1); }

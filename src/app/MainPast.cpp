@@ -70,7 +70,8 @@ void TfmMain::StartCallerPopups() {
 }
 
 void TfmMain::ShowTodayChart() {
-    if (!m_databaseReady)
+    // Before the phone has said who the agent is there is no day to show.
+    if (!m_databaseReady || m_session.MyUCode.isEmpty())
         return;
     if (!m_todayChart)
         m_todayChart = new TfmTodayChart(*m_lookups, this);

@@ -95,8 +95,14 @@ void TfmTodayChart::answered(bool ok) {
         m_rows.push_back({static_cast<int>(m_records->intValue(r, 0)), static_cast<int>(m_records->intValue(r, 1)),
                           m_records->intValue(r, 2), m_records->intValue(r, 3)});
     m_records->close();
+    m_read = true;
     draw();
     emit drawn();
+}
+
+QString TfmTodayChart::totalsLine() const {
+    // Until the day is read, no count is shown that could be taken for it.
+    return m_read ? PastText::tallyLine(perResult(m_rows), m_captions) : QStringLiteral("오늘의 통화를 불러오는 중…");
 }
 
 std::vector<PastText::TallyRow> TfmTodayChart::perResult(const std::vector<HourRow>& rows) {
@@ -116,7 +122,7 @@ std::vector<PastText::TallyRow> TfmTodayChart::perResult(const std::vector<HourR
 #ifdef QUORVEL_CHART_AS_TABLE
 void TfmTodayChart::draw() {
     QTableWidget* table = m_chart->table;
-    m_totals->setText(PastText::tallyLine(perResult(m_rows), m_captions));
+    m_totals->setText(totalsLine());
     table->clear();
     table->setRowCount(0);
     if (m_rows.empty()) {
@@ -160,7 +166,7 @@ void TfmTodayChart::draw() {
         chart->removeAxis(axis);
         delete axis;
     }
-    m_totals->setText(PastText::tallyLine(perResult(m_rows), m_captions));
+    m_totals->setText(totalsLine());
     if (m_rows.empty()) {
         chart->setTitle(u"오늘 통화가 없습니다"_s);
         return;

@@ -56,4 +56,6 @@ private:
     QLabel* m_totals;
     QStringList m_captions;
     std::vector<HourRow> m_rows;
+    bool m_read = false; // the day has been read once
+    QString totalsLine() const;
 };

@@ -88,10 +88,16 @@ void CallerPopups::answered(int k, bool ok) {
         const int id = kind.rows->columnIndex(u"Id"_s);
         const int number = kind.rows->columnIndex(u"number"_s);
         const int content = kind.rows->columnIndex(u"content"_s);
+        const int age = kind.rows->columnIndex(u"age"_s);
         const int count = kind.rows->rowCount();
         for (int r = 0; r < count; ++r) {
             kind.seen = qMax(kind.seen, kind.rows->intValue(r, id));
-            if (!priming)
+            // A report that came while the first reading ran is most likely for
+            // the newest row, when that row is seconds old: it is shown, not
+            // taken as already seen.
+            const bool reportedMeanwhile = priming && kind.again && age >= 0 && !kind.rows->isNull(r, age) &&
+                                           kind.rows->intValue(r, age) <= kFreshSeconds;
+            if (!priming || reportedMeanwhile)
                 add(k == 1, kind.rows->text(r, number), content >= 0 ? kind.rows->text(r, content) : QString());
         }
         kind.rows->close();

@@ -24,6 +24,9 @@ class CallerPopups : public QObject {
 public:
     static constexpr int kMaxShown = 3;
     static constexpr int kRetryMs = 1000;
+    // A row this many seconds old, by the server's clock, when a report came
+    // while the first reading ran, is the one reported.
+    static constexpr int kFreshSeconds = 10;
 
     // Reads run on `lookups`; the windows sit on the screen of `window`.
     CallerPopups(LookupConnection& lookups, QWidget* window, QObject* parent = nullptr);
@@ -39,7 +42,7 @@ public:
 
     QList<CallerPopup*> shown() const;
     // What was there at start() is known: rings reported from now on show.
-    // (A ring reported before that may be taken as already there.)
+    // (A ring reported before that shows when its row is seconds old.)
     bool ready() const { return m_kinds[0].primed && m_kinds[1].primed; }
     int hiddenCount() const { return m_hidden; }
 

@@ -153,6 +153,10 @@ void HistoryArea::wireHistoryView(HistoryView view) {
     connect(records, &RecordSet::completed, this, follow);
     connect(records, &RecordSet::changed, this, follow);
     connect(m_exports.at(index(view)), &ExportProgress::runningChanged, this, follow);
+    // While an export runs its progress takes the button's place (it could
+    // not be pressed then anyway), so the bar stays whole on a narrow screen.
+    connect(m_exports.at(index(view)), &ExportProgress::runningChanged, excel,
+            [excel](bool running) { excel->setVisible(!running); });
     updateExcelButton(view);
 
     if (view != HistoryView::Called)

@@ -85,8 +85,11 @@ QString incomingSince(const Statements::Escape& escape, const QString& ucode, bo
     // The index on (ucode, date) holds the key too, so both forms read only the agent's recent rows.
     const QString where = u" FROM "_s + table + u" WHERE ucode='"_s + escape(ucode) +
                           u"' AND date>=CURDATE()-INTERVAL 1 DAY"_s;
+    // The first reading also tells how old the newest row is by the server's
+    // clock, so a report that came while it ran can still show its row.
     if (afterId < 0)
-        return u"SELECT "_s + columns + where + u" ORDER BY Id DESC LIMIT 1;"_s;
+        return u"SELECT "_s + columns + u",TIMESTAMPDIFF(SECOND,TIMESTAMP(date,time),NOW()) AS age"_s + where +
+               u" ORDER BY Id DESC LIMIT 1;"_s;
     return u"SELECT "_s + columns + where + u" AND Id>"_s + QString::number(afterId) + u" ORDER BY Id LIMIT "_s +
            QString::number(qMax(1, limit)) + u';';
 }

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -195,12 +196,44 @@ private slots:
         QCOMPARE(m_main->callerPopups().hiddenCount(), 0);
     }
 
+    // Signed in a moment ago: the phone's report comes while the first
+    // reading (what is already there) still runs. A row seconds old is the
+    // one reported and shows; an agent's ring of an hour ago does not.
+    void ringReportedDuringTheFirstReadingShows_data() {
+        QTest::addColumn<QString>("ucode");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("written just now") << u"T9pop2"_s << u"NOW()"_s << true;
+        QTest::newRow("an hour ago") << u"T9pop3"_s << u"NOW()-INTERVAL 1 HOUR"_s << false;
+    }
+    void ringReportedDuringTheFirstReadingShows() {
+        QFETCH(QString, ucode);
+        QFETCH(QString, written);
+        QFETCH(bool, shows);
+        const auto clean = qScopeGuard([&] { exec(u"DELETE FROM ring WHERE ucode='%1';"_s.arg(ucode)); });
+        QVERIFY(exec(u"INSERT INTO ring (ucode,date,time,number) VALUES ('%1',DATE(%2),TIME(%2),'0107792304');"_s.arg(
+            ucode, written)));
+        CallerPopups popups(m_main->lookups(), m_main);
+        popups.start(ucode);
+        popups.arrived(false);
+        QTRY_VERIFY_WITH_TIMEOUT(popups.ready(), 10000);
+        if (shows) {
+            QTRY_COMPARE_WITH_TIMEOUT(popups.shown().size(), 1, 10000);
+            QCOMPARE(popups.shown().at(0)->titleLabel()->text(), u"수신전화 010-779-2304"_s);
+        }
+        // The look again a second later finds nothing more, and nothing shows twice.
+        QTest::qWait(2 * CallerPopups::kRetryMs);
+        QCOMPARE(popups.shown().size(), shows ? 1 : 0);
+    }
+
     // A click on the tally opens the day's chart; its totals read as the tally.
     void chartTotalsEqualTheTally() {
         QTRY_COMPARE(m_main->topBar().lbTally->text().left(4), u"오늘 3"_s);
         QTest::mouseClick(m_main->topBar().lbTally, Qt::LeftButton);
         TfmTodayChart* chart = m_main->todayChart();
         QVERIFY(chart);
+        // Until the day is read no count stands there to be taken for it.
+        QCOMPARE(chart->totalsLabel()->text(), u"오늘의 통화를 불러오는 중…"_s);
         QTRY_VERIFY(chart->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(chart->totalsLabel()->text(), m_main->topBar().lbTally->text(), 10000);
         qint64 calls = 0;

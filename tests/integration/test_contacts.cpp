@@ -701,6 +701,8 @@ void TestContacts::addWithNewGroupAndCurrentRow() {
         editor->etName->insert(u"똠"_s);
         QCOMPARE(hint(), u"그룹을 선택하십시오"_s);
         QVERIFY(!editor->bnOK->isEnabled());
+        if (qEnvironmentVariableIsSet("QUORVEL_KEEP_SHOTS"))
+            editor->grab().save(QDir::temp().filePath(u"contact-add-hint.png"_s));
         editor->etGrName->insert(u"웻지감자"_s);
         QTest::mouseClick(editor->bnAddGroup, Qt::LeftButton);
         settle();

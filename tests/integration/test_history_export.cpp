@@ -12,6 +12,7 @@
 #include "widgets/ExportProgress.h"
 #include "widgets/HistoryModel.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QJsonArray>
@@ -245,6 +246,7 @@ private slots:
     // box is shown, and the button can be pressed again.
     void cancelKeepsTheOldFile() {
         TestPlatform platform;
+        platform.setScreenSize(QSize(1366, 768));
         auto main = openMain(kBig);
         QVERIFY(main);
         HistoryArea& h = main->history();
@@ -265,6 +267,16 @@ private slots:
         QVERIFY(progress->isVisible());
         QCOMPARE(progress->label()->text(), u"엑셀 저장 중… 0%"_s);
         QVERIFY(!h.excelButton(HistoryView::Called)->isEnabled());
+        // On a 1366 screen the progress takes the export button's place and
+        // the bar keeps 결과수정 and the progress whole.
+        QApplication::processEvents();
+        if (qEnvironmentVariableIsSet("QUORVEL_KEEP_SHOTS"))
+            h.bnEdit_Called->parentWidget()->grab().save(QDir::temp().filePath(u"export-bar-1366.png"_s));
+        QVERIFY(!h.excelButton(HistoryView::Called)->isVisible());
+        QVERIFY(h.bnEdit_Called->isVisible());
+        QVERIFY(h.bnEdit_Called->parentWidget()->rect().contains(h.bnEdit_Called->geometry()));
+        QVERIFY(progress->label()->width() >= progress->label()->sizeHint().width());
+        QVERIFY(cancel->width() >= cancel->sizeHint().width());
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(!progress->isRunning());
         QVERIFY(!progress->isVisible());
@@ -280,6 +292,7 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"통화내역.xlsx"_s});
         QCOMPARE(platform.messages, QStringList());
         QVERIFY(h.excelButton(HistoryView::Called)->isEnabled());
+        QVERIFY(h.excelButton(HistoryView::Called)->isVisible());
     }
 };
 

@@ -369,8 +369,8 @@ private slots:
             checkFaces();
             QTest::mouseClick(main.bnWinSizeChange, Qt::LeftButton);
             QTRY_VERIFY(main.pnLeft->isVisible());
-            QApplication::processEvents();
-            QCOMPARE(snapshot(), before);
+            // A window system may answer the resize a little later.
+            QTRY_COMPARE(snapshot(), before);
             checkFaces();
         }
         const QImage pictureAfter = main.grab().toImage();
