@@ -116,13 +116,28 @@ int main(int argc, char** argv) {
     QStringList startArgs = clientArgs;
     startArgs.last() = u"-eSELECT 1;"_s;
 
+    // The book's rows arrive beside the window: the time runs until the list
+    // is complete and painted. The first opening of a session also asks
+    // whether the agent keeps a book of their own; that one is the warm-up.
+    RecordSet* list = window.records();
+    int listed = 0;
+    bool listedOk = false;
+    QObject::connect(list, &RecordSet::completed, &window, [&](bool ok) {
+        ++listed;
+        listedOk = ok;
+    });
     Figures ours, client, clientStart;
     for (int i = 0; i < reps + 1; ++i) {
         window.FormClose();
+        const int before = listed;
         const double a = timed([&] {
             window.Query();
+            while (listed == before)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             window.G2->viewport()->repaint();
         });
+        if (!listedOk)
+            qFatal("the list failed: %s", qPrintable(list->lastError()));
         const double b = timed([&] { runClient(clientArgs); });
         const double c = timed([&] { runClient(startArgs); });
         if (i == 0)
@@ -131,8 +146,8 @@ int main(int argc, char** argv) {
         client.ms << b;
         clientStart.ms << c;
     }
-    if (window.records()->rowCount() != rows)
-        qFatal("the window shows %d rows", window.records()->rowCount());
+    if (list->rowCount() != rows || window.model()->rowCount() != rows)
+        qFatal("the window shows %d rows", window.model()->rowCount());
 
     // Export: the same rows, as the grid shows them, handed to openpyxl as UTF-8.
     HistoryModel* model = window.model();

@@ -4,9 +4,9 @@
 //     of cells read): our record set and model, the mariadb client with
 //     --batch --raw to /dev/null, and QSqlQueryModel over Qt's MySQL driver;
 //   - the same statement in pairs run back to back, the order alternating:
-//     every cell decoded by a process of ours (this program with
-//     --decode-all SQL) against the streaming client piped through iconv to
-//     UTF-16, both counted on their output, and our model
+//     every cell decoded by a process of ours (bench_decode SQL) against
+//     the streaming client piped through iconv to UTF-16, both counted on
+//     their output, and our model
 //     against QSqlQueryModel on a connection in euckr, as ours;
 //   - the memory held while a million rows are queried again;
 //   - the grid over a million rows: first paint, a jump to the end, paging;
@@ -124,14 +124,6 @@ bool resetPeakResident() {
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// Decodes every cell of every column to text, as the client and iconv do.
-void decodeAllCells(const RecordSet& records) {
-    for (int r = 0; r < records.rowCount(); ++r) {
-        for (int c = 0; c < records.columnCount(); ++c)
-            benchmark::DoNotOptimize(records.text(r, c));
-    }
-}
-
 void ours(benchmark::State& state, int rows, bool allCells) {
     grow(state, rows);
     RecordSet records(*g_db);
@@ -206,16 +198,27 @@ double cpuMs(int who) {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// Runs this program as a process of its own that decodes every cell of `sql`;
-// the rows it printed, or -1.
+// Runs bench_decode (beside this program) as a process of its own that
+// decodes every cell of `sql`; the rows it printed, or -1.
 long long decodeAllInProcess(const QString& sql, QString* error) {
     QProcess self;
-    self.start(QCoreApplication::applicationFilePath(), {u"--decode-all"_s, sql});
+    self.start(QCoreApplication::applicationDirPath() + u"/bench_decode"_s, {sql});
     if (!self.waitForFinished(-1) || self.exitStatus() != QProcess::NormalExit || self.exitCode() != 0) {
         *error = QString::fromLocal8Bit(self.readAllStandardError()).trimmed();
         return -1;
     }
     return self.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// The bytes the record set holds for the rows of `sql` against the bytes of
+// their cells as the server sent them, as bench_decode --memory tells.
+QString heldAgainstSent(const QString& sql) {
+    QProcess self;
+    self.start(QCoreApplication::applicationDirPath() + u"/bench_decode"_s, {u"--memory"_s, sql});
+    if (!self.waitForFinished(-1) || self.exitStatus() != QProcess::NormalExit || self.exitCode() != 0)
+        return u"bench_decode --memory failed: "_s + QString::fromLocal8Bit(self.readAllStandardError()).trimmed();
+    const QList<QByteArray> lines = self.readAllStandardOutput().trimmed().split('\n');
+    return QString::fromLatin1(lines.value(1));
 }
 
 // Pairs run back to back for one size, and the client's row count.
@@ -224,6 +227,7 @@ struct Paired {
     PairedRuns decodedCpu; // the CPU of the same: this process | the client and iconv
     PairedRuns euckr;      // ours, first screen | QSqlQueryModel on euckr, first screen
     long long clientRows = -1;
+    QString memory;        // the record set's bytes against the cells' own
 };
 std::map<int, Paired> g_paired;
 
@@ -281,6 +285,7 @@ void paired(benchmark::State& state, int rows, int repetitions) {
             out.euckr.add(oursScreen, qsqlScreen);
         }
     }
+    out.memory = heldAgainstSent(sql);
     out.clientRows = g_client->countRows(sql, &error);
     if (out.clientRows != rows)
         fail(u"mariadb returned "_s + QString::number(out.clientRows) + u" rows "_s + error);
@@ -496,14 +501,17 @@ private:
                         spread(p.euckr.oursSpread(), 1).constData(),
                         spread(p.euckr.referenceSpread(), 1).constData(),
                         spread(p.euckr.ratioSpread(), 2).constData());
+            std::printf("%9s %6s %5s %s\n", "", "", "mem", qPrintable(p.memory));
         }
         std::printf(
-            "  all: a process that connects, opens and decodes every cell to text | mariadb --quick "
+            "  all: a process (bench_decode) that connects, loads the statement as the views do and decodes "
+            "every cell of each batch as it arrives | mariadb --quick "
             "--batch | iconv -f CP949 -t UTF-16LE, rows counted on its output; order alternating\n"
             "  cpu: the CPU time of the same: our process | the client and iconv processes (not the "
             "server's)\n"
             "   30: open and the first 30 rows read through the model | QSqlQueryModel on a euckr "
-            "connection, fetched to the end, first 30 rows read\n");
+            "connection, fetched to the end, first 30 rows read\n"
+            "  mem: the bytes our record set holds for the rows | the bytes of their cells as sent\n");
         if (g_requery.rows > 0) {
             const double mib = 1024.0 * 1024.0;
             std::printf("\nQuerying %d rows again: the record set holds %.1f MiB before and %.1f MiB after; "
@@ -544,32 +552,7 @@ template <typename Fn> void add(const QString& name, int repetitions, Fn&& fn) {
 
 } // namespace
 
-// Our side of the decode-all pairs as a whole process, as the client is one:
-// start, connect, open the statement, decode every cell, print the rows.
-int decodeAllProcess(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    Connection db;
-    Connection::Settings settings =
-        Connection::companySettings(qEnvironmentVariable("QUORVEL_DIRECTORY_HOST", u"127.0.0.1"_s));
-    settings.port = qEnvironmentVariableIntValue("QUORVEL_DB_PORT");
-    if (!db.open(settings)) {
-        std::fprintf(stderr, "decode-all: %s\n", qPrintable(db.lastError()));
-        return 1;
-    }
-    RecordSet records(db);
-    records.setSql(QString::fromUtf8(argv[2]));
-    if (!records.open()) {
-        std::fprintf(stderr, "decode-all: %s\n", qPrintable(records.lastError()));
-        return 1;
-    }
-    decodeAllCells(records);
-    std::printf("%d\n", records.rowCount());
-    return 0;
-}
-
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--decode-all") == 0)
-        return decodeAllProcess(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

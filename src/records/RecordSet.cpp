@@ -2,6 +2,7 @@
 
 #include "records/Connection.h"
 #include "records/DbErrorText.h"
+#include "util/Cp949Table.h"
 #include "util/TextCodec.h"
 
 #include <mysql.h>
@@ -82,14 +83,6 @@ QTime parseTime(QByteArrayView text) {
     const int minute = digits(text, 3, 2);
     const int second = digits(text, 6, 2);
     return hour >= 0 && minute >= 0 && second >= 0 ? QTime(hour, minute, second) : QTime();
-}
-
-bool isAscii(QByteArrayView bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -452,19 +445,20 @@ bool RecordSet::isNull(int row, int col) const {
 }
 
 QByteArrayView RecordSet::bytes(int row, int col) const {
-    if (isNull(row, col))
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         return {};
-    return m_rows.cell(row, col);
+    return m_rows.at(row, col).bytes;
 }
 
 QString RecordSet::text(int row, int col) const {
-    const QByteArrayView raw = bytes(row, col);
-    if (raw.isEmpty())
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         return {};
-    // Most cells (numbers, dates, digits of phone numbers) are plain ASCII.
-    if (isAscii(raw))
-        return QString::fromLatin1(raw);
-    return m_decoder.decode(raw);
+    const RowStore::Cell cell = m_rows.at(row, col);
+    if (cell.bytes.isEmpty())
+        return {};
+    // Most cells (numbers, dates, digits of phone numbers) are plain ASCII,
+    // as the store noted when they arrived.
+    return cell.ascii ? QString::fromLatin1(cell.bytes) : Cp949Table::text(cell.bytes, m_decoder);
 }
 
 qint64 RecordSet::intValue(int row, int col) const {

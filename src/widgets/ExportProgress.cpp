@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "records/ExportJob.h"
 #include "records/RecordSet.h"
+#include "util/Cp949Table.h"
 #include "util/Develop.h"
 #include "util/TextCodec.h"
 #include "widgets/HistoryModel.h"
@@ -178,7 +179,8 @@ bool ExportProgress::start(const HistoryModel& model, const QTableView& grid, co
         default:
             break;
         }
-        const QString text = raw.isEmpty() ? QString() : isAscii(raw) ? QString::fromLatin1(raw) : decoder->decode(raw);
+        const QString text =
+            raw.isEmpty() ? QString() : isAscii(raw) ? QString::fromLatin1(raw) : Cp949Table::text(raw, *decoder);
         return plan.show == GridColumn::Show::Phone ? AddToHiphone(text) : text;
     };
 

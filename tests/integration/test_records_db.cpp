@@ -35,6 +35,7 @@ private slots:
     void columnsByNameIgnoringCase();
     void emptyResultHasNoCurrentRow();
     void firstRowOfEmptyCells();
+    void cellsOverSixtyFourKiB();
     void failingStatementLeavesSetClosed();
     void failingRefreshKeepsRows();
     void refusedPortFails();
@@ -261,6 +262,33 @@ void TestRecordsDb::firstRowOfEmptyCells() {
     QCOMPARE(rows.text(1, 1), QString());
     QCOMPARE(rows.text(2, 0), u"똠"_s);
     QCOMPARE(rows.text(2, 1), u"x"_s);
+}
+
+// A memo over 64 KiB reads whole, and the cells beside it and the row after
+// it stay as sent; NULL and empty stay apart.
+void TestRecordsDb::cellsOverSixtyFourKiB() {
+    RecordSet rows(m_db);
+    rows.setSql(u"SELECT 1 id, CONCAT(REPEAT('둘쨰날 똠 방문. ', 5000), '끝') memo, NULL n, '' e "
+                "UNION ALL SELECT 2, '웻지감자', '', NULL;"_s);
+    QVERIFY2(rows.open(), qPrintable(rows.lastError()));
+    QCOMPARE(rows.rowCount(), 2);
+    const QString memo = u"둘쨰날 똠 방문. "_s.repeated(5000) + u"끝"_s;
+    QVERIFY(rows.bytes(0, 1).size() > 70 * 1024);
+    QCOMPARE(rows.text(0, 1), memo);
+    QVERIFY(rows.isNull(0, 2));
+    QVERIFY(!rows.isNull(0, 3));
+    QCOMPARE(rows.text(0, 3), QString());
+    QCOMPARE(rows.intValue(1, 0), 2);
+    QCOMPARE(rows.text(1, 1), u"웻지감자"_s);
+    QVERIFY(!rows.isNull(1, 2));
+    QVERIFY(rows.isNull(1, 3));
+
+    // Bytes that are not code page 949 read as the converter reads them.
+    rows.setSql(u"SELECT UNHEX('41B0'), UNHEX('FF8C63');"_s);
+    QVERIFY2(rows.open(), qPrintable(rows.lastError()));
+    QCOMPARE(rows.text(0, 0), TextCodec::fromCp949(QByteArray("A\xB0")));
+    QCOMPARE(rows.text(0, 0), u"A\uFFFD"_s);
+    QCOMPARE(rows.text(0, 1), TextCodec::fromCp949(QByteArray("\xFF\x8C\x63")));
 }
 
 void TestRecordsDb::failingStatementLeavesSetClosed() {

@@ -1,10 +1,12 @@
 #include "support/Cp949Chars.h"
+#include "util/Cp949Table.h"
 #include "util/IniFile.h"
 #include "util/TextCodec.h"
 #include "util/TextFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +62,57 @@ private slots:
     }
 
     // What code page 949 cannot carry is refused, not replaced by a look-alike.
+    // The look-up table reads every text it takes exactly as the converter
+    // does, and takes every text of ASCII and whole two-byte characters; what
+    // only the converter can judge (a cut-off lead byte, bytes outside code
+    // page 949) is left to it.
+    void tableReadsAsTheConverter_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("byTable");
+        QTest::newRow("every two-byte character") << TextCodec::toCp949(allCp949DoubleByteChars()) << true;
+        QTest::newRow("hangul and ascii")
+            << TextCodec::toCp949(QStringLiteral("웻지감자 둘쨰날, 똠 C:\\ '3시' \r\n끝")) << true;
+        QTest::newRow("ascii") << QByteArray("plain 123 \x7f") << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("lead byte at the end") << QByteArray("abc\xB0") << false;
+        QTest::newRow("lead byte before a blank") << QByteArray("\xB0 \xB0\xA1") << false;
+        QTest::newRow("trail byte between the ranges") << QByteArray("\xB0\x5B") << false;
+        QTest::newRow("0x80") << QByteArray("\x80") << false;
+        QTest::newRow("0xFF") << QByteArray("\xB0\xA1\xFF\xFF") << false;
+    }
+    void tableReadsAsTheConverter() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, byTable);
+        QString out(bytes.size(), Qt::Uninitialized);
+        const qsizetype length = Cp949Table::decode(bytes, out.data());
+        QCOMPARE(length >= 0, byTable);
+        if (length >= 0)
+            QCOMPARE(out.left(length), TextCodec::fromCp949(bytes));
+    }
+
+    // Short texts of bytes around every boundary of the lead and trail
+    // ranges, in every order: whatever the table takes reads as the converter
+    // reads it.
+    void tableNeverReadsOtherwiseThanTheConverter() {
+        const char interesting[] = {'\x20', '\x40', '\x41', '\x5A', '\x5B', '\x60', '\x61', '\x7A', '\x7B',
+                                    '\x80', '\x81', '\xA0', '\xA1', '\xB0', '\xC6', '\xC9', '\xFE', '\xFF'};
+        QRandomGenerator random(949);
+        int taken = 0;
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray bytes;
+            const int length = random.bounded(1, 9);
+            for (int k = 0; k < length; ++k)
+                bytes += interesting[random.bounded(int(sizeof interesting))];
+            QString out(bytes.size(), Qt::Uninitialized);
+            const qsizetype n = Cp949Table::decode(bytes, out.data());
+            if (n < 0)
+                continue;
+            ++taken;
+            QVERIFY2(out.left(n) == TextCodec::fromCp949(bytes), bytes.toHex(' ').constData());
+        }
+        QVERIFY(taken > 1000); // the table did take a good share of them
+    }
+
     void refusesWhatCp949CannotCarry_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("first");
